@@ -1,0 +1,186 @@
+#include "core/network/api_client.h"
+
+#include "core/network/api_error.h"
+#include "core/state/app_scope.h"
+
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QCoroNetworkReply>
+
+ApiClient::ApiClient(QUrl baseUrl, ApiTimeouts timeouts)
+    : baseUrl_(std::move(baseUrl)), timeouts_(timeouts),
+      nam_(std::make_unique<QNetworkAccessManager>())
+{
+    // Keep the base without a trailing slash so that paths ("/ventas") append cleanly.
+    QString p = baseUrl_.path();
+    while (p.endsWith(QLatin1Char('/'))) p.chop(1);
+    baseUrl_.setPath(p);
+}
+
+ApiClient::~ApiClient() = default;
+
+std::unique_ptr<ApiClient> ApiClient::create(AppScope& scope)
+{
+    return std::make_unique<ApiClient>(scope.apiBaseUrl());
+}
+
+QUrl ApiClient::configuredBaseUrl()
+{
+    const QByteArray fromEnv = qgetenv("KORVALE_API_URL");
+    if (!fromEnv.isEmpty()) return QUrl(QString::fromUtf8(fromEnv));
+    return QUrl(QStringLiteral("https://%1/gestion/api").arg(QStringLiteral(KORVALE_API_HOST)));
+}
+
+void ApiClient::setToken(const std::optional<QString>& token)
+{
+    token_ = token;
+}
+
+QUrl ApiClient::urlFor(const QString& path, const QueryParams& query) const
+{
+    // The path is already made of encoded segments (see ApiEndpoints); keep it
+    // as given so an encoded "/" inside an identifier stays one segment.
+    QString full = baseUrl_.toString(QUrl::FullyEncoded) + path;
+    if (!query.isEmpty()) {
+        QByteArray q;
+        for (const auto& [key, value] : query) {
+            if (!q.isEmpty()) q += '&';
+            q += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+        }
+        full += QLatin1Char('?') + QString::fromLatin1(q);
+    }
+    return QUrl::fromEncoded(full.toLatin1(), QUrl::StrictMode);
+}
+
+QNetworkRequest ApiClient::request(const QString& path, const QueryParams& query,
+                                   const HeaderList& headers) const
+{
+    QNetworkRequest req(urlFor(path, query));
+    req.setRawHeader("Accept", "application/json");
+    if (token_) req.setRawHeader("Authorization", "Bearer " + token_->toUtf8());
+    for (const auto& [name, value] : headers) req.setRawHeader(name, value);
+    req.setTransferTimeout(static_cast<int>(timeouts_.receive.count()));
+    return req;
+}
+
+QJsonValue decodeJsonBody(const QByteArray& bytes)
+{
+    if (bytes.trimmed().isEmpty()) return QJsonValue(QJsonValue::Null);
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError) return QJsonValue(QJsonValue::Undefined);
+    if (doc.isObject()) return doc.object();
+    if (doc.isArray()) return doc.array();
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+QCoro::Task<QByteArray> ApiClient::finish(QNetworkReply* reply)
+{
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(
+        reply, [](QNetworkReply* r) { r->deleteLater(); });
+
+    // Connect time-out: from the socket starting to connect until the request is sent.
+    auto connectTimedOut = std::make_shared<bool>(false);
+    auto* connectTimer = new QTimer(reply);
+    connectTimer->setSingleShot(true);
+    connectTimer->setInterval(timeouts_.connect);
+    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, connectTimer,
+                     qOverload<>(&QTimer::start));
+    QObject::connect(reply, &QNetworkReply::requestSent, connectTimer, &QTimer::stop);
+    QObject::connect(connectTimer, &QTimer::timeout, reply, [reply, connectTimedOut] {
+        *connectTimedOut = true;
+        reply->abort();
+    });
+
+    if (!reply->isFinished()) co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
+    connectTimer->stop();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || *connectTimedOut) {
+        throw ApiError::noReply(*connectTimedOut ? QStringLiteral("tiempo de conexión agotado")
+                                                : reply->errorString());
+    }
+    const QByteArray bytes = reply->readAll();
+    const int code = status.toInt();
+    if (code < 200 || code > 299) throw ApiError::withReply(code, decodeJsonBody(bytes));
+    co_return bytes;
+}
+
+QCoro::Task<QJsonValue> ApiClient::sendJson(QByteArray verb, QString path, QJsonValue body,
+                                            QueryParams query, HeaderList headers)
+{
+    QNetworkRequest req = request(path, query, headers);
+    QByteArray data;
+    if (!body.isUndefined()) {
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        data = body.isArray() ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
+                              : QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    }
+    QNetworkReply* reply = (verb == "GET" && data.isEmpty())
+                               ? nam_->get(req)
+                               : nam_->sendCustomRequest(req, verb, data);
+    const QByteArray bytes = co_await finish(reply);
+    const QJsonValue decoded = decodeJsonBody(bytes);
+    if (decoded.isUndefined()) throw ParseError(QStringLiteral("La respuesta del servidor no se pudo leer."));
+    co_return decoded;
+}
+
+QCoro::Task<QJsonValue> ApiClient::get(QString path, QueryParams query, HeaderList headers)
+{
+    co_return co_await sendJson("GET", std::move(path), QJsonValue(QJsonValue::Undefined),
+                                std::move(query), std::move(headers));
+}
+
+QCoro::Task<QJsonValue> ApiClient::post(QString path, QJsonValue body, QueryParams query,
+                                        HeaderList headers)
+{
+    co_return co_await sendJson("POST", std::move(path), std::move(body), std::move(query),
+                                std::move(headers));
+}
+
+QCoro::Task<QJsonValue> ApiClient::put(QString path, QJsonValue body, QueryParams query,
+                                       HeaderList headers)
+{
+    co_return co_await sendJson("PUT", std::move(path), std::move(body), std::move(query),
+                                std::move(headers));
+}
+
+QCoro::Task<QJsonValue> ApiClient::del(QString path, QJsonValue body, QueryParams query,
+                                       HeaderList headers)
+{
+    co_return co_await sendJson("DELETE", std::move(path), std::move(body), std::move(query),
+                                std::move(headers));
+}
+
+QCoro::Task<QJsonValue> ApiClient::postMultipart(QString path, QList<MultipartField> fields,
+                                                 HeaderList headers)
+{
+    QNetworkRequest req = request(path, {}, headers);
+    auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const MultipartField& f : fields) {
+        QHttpPart part;
+        QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(f.name);
+        if (!f.fileName.isEmpty()) disposition += QStringLiteral("; filename=\"%1\"").arg(f.fileName);
+        part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+        if (!f.contentType.isEmpty()) part.setHeader(QNetworkRequest::ContentTypeHeader, f.contentType);
+        part.setBody(f.data);
+        multi->append(part);
+    }
+    QNetworkReply* reply = nam_->post(req, multi);
+    multi->setParent(reply);
+    const QByteArray bytes = co_await finish(reply);
+    const QJsonValue decoded = decodeJsonBody(bytes);
+    if (decoded.isUndefined()) throw ParseError(QStringLiteral("La respuesta del servidor no se pudo leer."));
+    co_return decoded;
+}
+
+QCoro::Task<QByteArray> ApiClient::getBytes(QString path, QueryParams query, HeaderList headers)
+{
+    QNetworkRequest req = request(path, query, headers);
+    co_return co_await finish(nam_->get(req));
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The one HTTP client through which every API service reaches the server.
+// Calls are coroutines awaited on the UI thread; several may be in flight.
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <QCoroTask>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+class AppScope;
+
+// Query parameters in order. Values are percent-encoded when sent ('+' too).
+using QueryParams = QList<QPair<QString, QString>>;
+// Extra headers for one call (for example "X-Tablet-Token").
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+struct ApiTimeouts {
+    // From the socket starting to connect until the request has been sent.
+    std::chrono::milliseconds connect{8000};
+    // Longest wait without receiving anything.
+    std::chrono::milliseconds receive{15000};
+};
+
+// One part of a multipart/form-data upload: a plain field, or a file when
+// fileName is set.
+struct MultipartField {
+    QString name;
+    QByteArray data;
+    QString fileName;
+    QByteArray contentType;
+};
+
+class ApiClient {
+public:
+    explicit ApiClient(QUrl baseUrl, ApiTimeouts timeouts = {});
+    ~ApiClient();
+    ApiClient(const ApiClient&) = delete;
+    ApiClient& operator=(const ApiClient&) = delete;
+
+    // Built lazily by the application scope with the configured base URL.
+    static std::unique_ptr<ApiClient> create(AppScope& scope);
+
+    // The base URL from the build setting, overridden by KORVALE_API_URL.
+    static QUrl configuredBaseUrl();
+
+    const QUrl& baseUrl() const { return baseUrl_; }
+    const ApiTimeouts& timeouts() const { return timeouts_; }
+
+    // A token sets "Authorization: Bearer <token>" for calls started afterwards;
+    // none removes the header.
+    void setToken(const std::optional<QString>& token);
+    bool hasToken() const { return token_.has_value(); }
+
+    // JSON calls: the reply body decoded (object, array, or null when empty).
+    // Failures throw ApiError; a 2xx reply that is not JSON throws ParseError.
+    QCoro::Task<QJsonValue> get(QString path, QueryParams query = {}, HeaderList headers = {});
+    QCoro::Task<QJsonValue> post(QString path, QJsonValue body = QJsonValue(QJsonValue::Undefined),
+                                 QueryParams query = {}, HeaderList headers = {});
+    QCoro::Task<QJsonValue> put(QString path, QJsonValue body = QJsonValue(QJsonValue::Undefined),
+                                QueryParams query = {}, HeaderList headers = {});
+    QCoro::Task<QJsonValue> del(QString path, QJsonValue body = QJsonValue(QJsonValue::Undefined),
+                                QueryParams query = {}, HeaderList headers = {});
+    // multipart/form-data POST.
+    QCoro::Task<QJsonValue> postMultipart(QString path, QList<MultipartField> fields,
+                                          HeaderList headers = {});
+    // GET returning the raw bytes of a 2xx reply (file downloads).
+    QCoro::Task<QByteArray> getBytes(QString path, QueryParams query = {},
+                                     HeaderList headers = {});
+
+    // The full URL of a path under the base, with the query encoded.
+    QUrl urlFor(const QString& path, const QueryParams& query = {}) const;
+
+private:
+    struct Raw {
+        QByteArray body;
+    };
+    QNetworkRequest request(const QString& path, const QueryParams& query,
+                            const HeaderList& headers) const;
+    QCoro::Task<QByteArray> finish(QNetworkReply* reply);
+    QCoro::Task<QJsonValue> sendJson(QByteArray verb, QString path, QJsonValue body,
+                                     QueryParams query, HeaderList headers);
+
+    QUrl baseUrl_;
+    ApiTimeouts timeouts_;
+    std::optional<QString> token_;
+    std::unique_ptr<QNetworkAccessManager> nam_;
+};
+
+// Decodes a reply body: empty gives null; otherwise a JSON object or array.
+// Returns undefined when the bytes are not JSON.
+QJsonValue decodeJsonBody(const QByteArray& bytes);
