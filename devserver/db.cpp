@@ -1,0 +1,419 @@
+#include "db.h"
+
+#include <SQLiteCpp/Transaction.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace devserver {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+// Every business table carries tenant_id; the ones the client mirrors carry
+// "cambio", the change stamp read by "/sync/pull". Money is integer centavos,
+// times are ISO-8601 texts in UTC (they sort as text).
+constexpr const char *kSchema[] = {
+    R"(CREATE TABLE meta (clave TEXT PRIMARY KEY, valor TEXT NOT NULL))",
+
+    R"(CREATE TABLE tenants (
+        id TEXT PRIMARY KEY,
+        nombre_comercio TEXT NOT NULL,
+        titular TEXT, rubro TEXT, direccion TEXT, cuit TEXT, condicion_iva TEXT,
+        telefono_contacto TEXT, logo_url TEXT,
+        impresora_fiscal_marca TEXT, impresora_fiscal_puerto TEXT, impresora_fiscal_baud_rate INTEGER,
+        contrato_version TEXT,
+        producto TEXT NOT NULL DEFAULT 'gimnasio',
+        created_at TEXT NOT NULL))",
+
+    R"(CREATE TABLE users (
+        id TEXT PRIMARY KEY,
+        name TEXT NOT NULL,
+        email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+        password_hash TEXT NOT NULL,
+        avatar_url TEXT,
+        created_at TEXT NOT NULL))",
+
+    R"(CREATE TABLE tenant_users (
+        tenant_id TEXT NOT NULL REFERENCES tenants(id),
+        user_id TEXT NOT NULL REFERENCES users(id),
+        rol TEXT NOT NULL,
+        permisos TEXT NOT NULL DEFAULT '',
+        activo INTEGER NOT NULL DEFAULT 1,
+        PRIMARY KEY (tenant_id, user_id)))",
+
+    R"(CREATE TABLE tokens (
+        token_hash TEXT PRIMARY KEY,
+        user_id TEXT NOT NULL,
+        tenant_id TEXT NOT NULL,
+        device_name TEXT,
+        created_at TEXT NOT NULL,
+        revoked_at TEXT))",
+
+    R"(CREATE TABLE google_tickets (
+        ticket_hash TEXT PRIMARY KEY,
+        user_id TEXT NOT NULL,
+        expires_at TEXT NOT NULL,
+        used INTEGER NOT NULL DEFAULT 0))",
+
+    R"(CREATE TABLE articulos (
+        id TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        codigo_barras TEXT, codigo_interno TEXT,
+        descripcion TEXT NOT NULL,
+        marca TEXT, rubro TEXT, imagen_url TEXT,
+        precio_costo INTEGER NOT NULL,
+        precio_venta INTEGER NOT NULL,
+        precio_promocional INTEGER,
+        promocion_desde TEXT, promocion_hasta TEXT,
+        stock_actual INTEGER NOT NULL DEFAULT 0,
+        stock_minimo INTEGER,
+        alicuota_iva REAL NOT NULL DEFAULT 21,
+        activo INTEGER NOT NULL DEFAULT 1,
+        version INTEGER NOT NULL DEFAULT 1,
+        created_at TEXT NOT NULL, updated_at TEXT NOT NULL,
+        cambio INTEGER NOT NULL))",
+    R"(CREATE INDEX articulos_cambio ON articulos(tenant_id, cambio))",
+    R"(CREATE UNIQUE INDEX articulos_codigo ON articulos(tenant_id, codigo_barras) WHERE codigo_barras IS NOT NULL)",
+
+    R"(CREATE TABLE stock_movimientos (
+        id TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        articulo_id TEXT NOT NULL,
+        tipo TEXT NOT NULL,
+        cantidad INTEGER NOT NULL,
+        stock_resultante INTEGER NOT NULL,
+        nota TEXT, venta_id TEXT, usuario_id TEXT,
+        created_at TEXT NOT NULL))",
+
+    R"(CREATE TABLE clientes (
+        id TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        nombre TEXT NOT NULL,
+        dni_cuit TEXT,
+        condicion_iva TEXT NOT NULL DEFAULT 'consumidor_final',
+        direccion TEXT, telefono TEXT, email TEXT, zona TEXT,
+        porcentaje_descuento INTEGER NOT NULL DEFAULT 0,
+        activo INTEGER NOT NULL DEFAULT 1,
+        limite_cuenta_corriente INTEGER,
+        version INTEGER NOT NULL DEFAULT 1,
+        created_at TEXT NOT NULL, updated_at TEXT NOT NULL,
+        cambio INTEGER NOT NULL))",
+    R"(CREATE INDEX clientes_cambio ON clientes(tenant_id, cambio))",
+
+    R"(CREATE TABLE cuenta_corriente_movimientos (
+        id TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        cliente_id TEXT NOT NULL,
+        tipo TEXT NOT NULL,
+        monto INTEGER NOT NULL,
+        forma_pago TEXT, nota TEXT, venta_id TEXT, usuario_id TEXT,
+        created_at TEXT NOT NULL))",
+    R"(CREATE INDEX ctacte_cliente ON cuenta_corriente_movimientos(tenant_id, cliente_id))",
+
+    R"(CREATE TABLE cajas (
+        id TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        device_id TEXT NOT NULL,
+        nombre_dispositivo TEXT,
+        usuario_id TEXT,
+        monto_inicial INTEGER NOT NULL,
+        monto_final_declarado INTEGER, monto_final_calculado INTEGER, diferencia INTEGER,
+        estado TEXT NOT NULL,
+        created_at TEXT NOT NULL, cerrada_at TEXT,
+        cambio INTEGER NOT NULL))",
+    R"(CREATE UNIQUE INDEX cajas_abierta ON cajas(tenant_id, device_id) WHERE estado = 'abierta')",
+    R"(CREATE INDEX cajas_cambio ON cajas(tenant_id, cambio))",
+
+    // monto is signed: withdrawals are negative.
+    R"(CREATE TABLE caja_movimientos (
+        id TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        caja_id TEXT NOT NULL,
+        tipo TEXT NOT NULL,
+        monto INTEGER NOT NULL,
+        forma_pago TEXT NOT NULL DEFAULT 'efectivo',
+        nota TEXT, venta_id TEXT, usuario_id TEXT,
+        created_at TEXT NOT NULL,
+        cambio INTEGER NOT NULL))",
+    R"(CREATE INDEX caja_movimientos_caja ON caja_movimientos(caja_id))",
+    R"(CREATE INDEX caja_movimientos_cambio ON caja_movimientos(tenant_id, cambio))",
+
+    R"(CREATE TABLE ventas (
+        id TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        numero INTEGER NOT NULL,
+        cliente_id TEXT, usuario_id TEXT,
+        forma_pago TEXT NOT NULL,
+        tipo_comprobante TEXT NOT NULL,
+        subtotal INTEGER NOT NULL, descuento INTEGER NOT NULL, total INTEGER NOT NULL,
+        estado TEXT NOT NULL DEFAULT 'completada',
+        device_id TEXT, caja_id TEXT, mp_order_id TEXT,
+        motivo_anulacion TEXT, anulada_at TEXT,
+        created_at TEXT NOT NULL,
+        cambio INTEGER NOT NULL,
+        UNIQUE (tenant_id, numero)))",
+    R"(CREATE INDEX ventas_fecha ON ventas(tenant_id, created_at))",
+    R"(CREATE INDEX ventas_cambio ON ventas(tenant_id, cambio))",
+
+    R"(CREATE TABLE venta_items (
+        id TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        venta_id TEXT NOT NULL,
+        articulo_id TEXT NOT NULL,
+        descripcion TEXT NOT NULL,
+        alicuota_iva REAL NOT NULL,
+        cantidad INTEGER NOT NULL,
+        precio_unitario INTEGER NOT NULL,
+        subtotal INTEGER NOT NULL,
+        orden INTEGER NOT NULL,
+        cambio INTEGER NOT NULL))",
+    R"(CREATE INDEX venta_items_venta ON venta_items(venta_id))",
+    R"(CREATE INDEX venta_items_cambio ON venta_items(tenant_id, cambio))",
+
+    R"(CREATE TABLE notas_credito (
+        id TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        venta_id TEXT NOT NULL,
+        numero INTEGER NOT NULL,
+        motivo TEXT NOT NULL,
+        subtotal INTEGER NOT NULL, total INTEGER NOT NULL,
+        usuario_id TEXT,
+        created_at TEXT NOT NULL,
+        UNIQUE (tenant_id, numero)))",
+    R"(CREATE TABLE nota_credito_items (
+        id TEXT PRIMARY KEY,
+        nota_credito_id TEXT NOT NULL,
+        venta_item_id TEXT NOT NULL,
+        cantidad INTEGER NOT NULL,
+        precio_unitario INTEGER NOT NULL,
+        subtotal INTEGER NOT NULL))",
+
+    // The gym side: services, members (a member's id is also a customer id)
+    // and memberships. Seeded now; their calls come with their own areas.
+    R"(CREATE TABLE servicios (
+        id TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        nombre TEXT NOT NULL,
+        precio INTEGER NOT NULL,
+        duracion_cantidad INTEGER NOT NULL,
+        duracion_unidad TEXT NOT NULL,
+        activo INTEGER NOT NULL DEFAULT 1,
+        limite_ingresos INTEGER, limite_periodo TEXT,
+        created_at TEXT NOT NULL, updated_at TEXT NOT NULL))",
+    R"(CREATE TABLE socios (
+        id TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        nombre TEXT NOT NULL,
+        dni TEXT NOT NULL,
+        activo INTEGER NOT NULL DEFAULT 1,
+        porcentaje_descuento INTEGER NOT NULL DEFAULT 0,
+        consentimiento_salud_at TEXT,
+        telefono TEXT, email TEXT, direccion TEXT,
+        fecha_nacimiento TEXT, sexo TEXT,
+        contacto_emergencia_nombre TEXT, contacto_emergencia_telefono TEXT, contacto_emergencia_vinculo TEXT,
+        observaciones TEXT,
+        apto_medico_vence TEXT,
+        medicos TEXT,
+        created_at TEXT NOT NULL, updated_at TEXT NOT NULL))",
+    R"(CREATE TABLE membresias (
+        id TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        socio_id TEXT NOT NULL,
+        servicio_id TEXT NOT NULL,
+        servicio_nombre TEXT NOT NULL,
+        precio INTEGER NOT NULL,
+        inicio TEXT NOT NULL,
+        vence TEXT NOT NULL,
+        estado TEXT NOT NULL DEFAULT 'activa',
+        congelada_desde TEXT,
+        created_at TEXT NOT NULL))",
+};
+
+void removeDatabaseFiles(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+} // namespace
+
+// ---- Query -----------------------------------------------------------------
+
+void Query::bindOne(int index, const QString &value)
+{
+    if (value.isNull())
+        st_.bind(index);
+    else
+        st_.bind(index, value.toStdString());
+}
+
+void Query::bindOne(int index, const char *value)
+{
+    if (value)
+        st_.bind(index, std::string(value));
+    else
+        st_.bind(index);
+}
+
+void Query::bindOne(int index, const std::optional<qint64> &value)
+{
+    if (value)
+        st_.bind(index, static_cast<int64_t>(*value));
+    else
+        st_.bind(index);
+}
+
+void Query::bindOne(int index, const std::optional<QString> &value)
+{
+    if (value)
+        st_.bind(index, value->toStdString());
+    else
+        st_.bind(index);
+}
+
+void Query::bindOne(int index, const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        st_.bind(index, static_cast<int64_t>(value.toBool() ? 1 : 0));
+        break;
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        if (number == static_cast<double>(value.toInteger()))
+            st_.bind(index, static_cast<int64_t>(value.toInteger()));
+        else
+            st_.bind(index, number);
+        break;
+    }
+    case QJsonValue::String:
+        st_.bind(index, value.toString().toStdString());
+        break;
+    default:
+        st_.bind(index);
+    }
+}
+
+QString Query::text(int col) const
+{
+    return QString::fromUtf8(st_.getColumn(col).getText());
+}
+
+std::optional<QString> Query::optText(int col) const
+{
+    if (isNull(col))
+        return std::nullopt;
+    return text(col);
+}
+
+qint64 Query::integer(int col) const
+{
+    return st_.getColumn(col).getInt64();
+}
+
+std::optional<qint64> Query::optInteger(int col) const
+{
+    if (isNull(col))
+        return std::nullopt;
+    return integer(col);
+}
+
+double Query::real(int col) const
+{
+    return st_.getColumn(col).getDouble();
+}
+
+bool Query::isNull(int col) const
+{
+    return st_.getColumn(col).isNull();
+}
+
+QJsonValue Query::jsonText(int col) const
+{
+    return isNull(col) ? QJsonValue(QJsonValue::Null) : QJsonValue(text(col));
+}
+
+QJsonValue Query::jsonInteger(int col) const
+{
+    return isNull(col) ? QJsonValue(QJsonValue::Null) : QJsonValue(integer(col));
+}
+
+// ---- Db --------------------------------------------------------------------
+
+Db::Db(const QString &path, bool reset)
+{
+    if (reset)
+        removeDatabaseFiles(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    db_ = std::make_unique<SQLite::Database>(path.toStdString(),
+                                             SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    int version = db_->execAndGet("PRAGMA user_version").getInt();
+    if (version != 0 && version != kSchemaVersion) {
+        // An older demo database: start over rather than migrate demo data.
+        db_.reset();
+        removeDatabaseFiles(path);
+        db_ = std::make_unique<SQLite::Database>(path.toStdString(),
+                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        version = 0;
+    }
+    db_->exec("PRAGMA journal_mode = WAL");
+    db_->exec("PRAGMA synchronous = NORMAL");
+    db_->exec("PRAGMA foreign_keys = ON");
+    if (version == 0) {
+        createSchema();
+        isNew_ = true;
+    }
+    Query clock(*db_, "SELECT valor FROM meta WHERE clave = 'reloj'");
+    if (clock.next())
+        clock_ = clock.text(0).toLongLong();
+}
+
+Db::~Db() = default;
+
+void Db::createSchema()
+{
+    SQLite::Transaction tx(*db_);
+    for (const char *statement : kSchema)
+        db_->exec(statement);
+    db_->exec("INSERT INTO meta (clave, valor) VALUES ('reloj', '0')");
+    db_->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    tx.commit();
+}
+
+qint64 Db::stamp()
+{
+    clock_ = std::max(QDateTime::currentMSecsSinceEpoch(), clock_ + 1);
+    saveClock();
+    return clock_;
+}
+
+qint64 Db::issueServerTime()
+{
+    clock_ = std::max(QDateTime::currentMSecsSinceEpoch(), clock_);
+    saveClock();
+    return clock_;
+}
+
+void Db::saveClock()
+{
+    Query(*db_, "UPDATE meta SET valor = ? WHERE clave = 'reloj'", QString::number(clock_)).exec();
+}
+
+qint64 Db::nextNumber(const QString &tenantId, const char *table)
+{
+    const std::string name(table);
+    if (name != "ventas" && name != "notas_credito")
+        throw std::invalid_argument("numbered table expected");
+    const std::string sql = "SELECT COALESCE(MAX(numero), 0) + 1 FROM " + name + " WHERE tenant_id = ?";
+    Query q(*db_, sql.c_str(), tenantId);
+    q.next();
+    return q.integer(0);
+}
+
+} // namespace devserver

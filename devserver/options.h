@@ -1,0 +1,46 @@
+// Command-line options of korvale-devserver, including the fault injection
+// used by tests (all off by default).
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace devserver {
+
+// "METHOD:PATH" with an optional status ("=STATUS"). PATH is relative to
+// "/gestion/api" (a leading "/gestion/api" is accepted and dropped); a final
+// "*" matches any rest of the path; METHOD "*" matches every method.
+struct FaultRule
+{
+    QString method;
+    QString path;
+    bool prefix = false;
+    int status = 0;
+
+    bool matches(const QString &requestMethod, const QString &requestPath) const;
+    static std::optional<FaultRule> parse(const QString &text, bool withStatus, QString *error);
+};
+
+struct Options
+{
+    quint16 port = 8000;
+    QString dataPath;
+    bool reset = false;
+    int latencyMs = 0;
+    QList<FaultRule> failures;
+    QList<FaultRule> drops;
+    bool verbose = false;
+
+    // Published client version ("/app-version").
+    QString appVersion = QStringLiteral("0.1.2");
+    int latestBuild = 3;
+    std::optional<int> minimumBuild;
+};
+
+// Parses the process arguments; prints the problem and exits on a bad option.
+Options parseOptions(const QStringList &arguments);
+
+} // namespace devserver
