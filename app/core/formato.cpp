@@ -1,0 +1,154 @@
+#include "core/formato.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+
+qint64 centavosDe(double amountInPesos)
+{
+    return static_cast<qint64>(std::llround(amountInPesos * 100.0));
+}
+
+QString pesosDeCentavos(qint64 c)
+{
+    // |c| without overflowing at the most negative value.
+    const quint64 m = c < 0 ? quint64(0) - quint64(c) : quint64(c);
+    const quint64 whole = m / 100;
+    const quint64 cents = m % 100;
+    const QString digits = QString::number(whole);
+    QString grouped;
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += QLatin1Char('.');
+        grouped += digits.at(i);
+    }
+    if (cents != 0) grouped += QLatin1Char(',') + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
+    return (c < 0 ? QStringLiteral("-$ ") : QStringLiteral("$ ")) + grouped;
+}
+
+QString pesos(double amount)
+{
+    return pesosDeCentavos(centavosDe(amount));
+}
+
+namespace {
+const char* const kDias[] = {"lunes", "martes", "miércoles", "jueves", "viernes", "sábado", "domingo"};
+const char* const kMeses[] = {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio",
+                              "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
+}  // namespace
+
+QString fechaLarga(const QDate& date)
+{
+    if (!date.isValid()) return QString();
+    return QStringLiteral("%1 %2 de %3")
+        .arg(QString::fromUtf8(kDias[date.dayOfWeek() - 1]))
+        .arg(date.day())
+        .arg(QString::fromUtf8(kMeses[date.month() - 1]));
+}
+
+QString diaDeLaSemana(const QDate& date)
+{
+    if (!date.isValid()) return QString();
+    QString d = QString::fromUtf8(kDias[date.dayOfWeek() - 1]);
+    d[0] = d.at(0).toUpper();
+    return d;
+}
+
+QString saludo(const QTime& time)
+{
+    const int h = time.hour();
+    if (h < 13) return QStringLiteral("Buen día");
+    if (h > 19) return QStringLiteral("Buenas noches");
+    return QStringLiteral("Buenas tardes");
+}
+
+QString fechaCorta(const QDate& date)
+{
+    if (!date.isValid()) return QString();
+    return QStringLiteral("%1/%2/%3")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.year());
+}
+
+QString fechaHoraCorta(const QDateTime& dateTime)
+{
+    if (!dateTime.isValid()) return QString();
+    const QTime t = dateTime.time();
+    return fechaCorta(dateTime.date()) + QStringLiteral(" %1:%2")
+                                             .arg(t.hour(), 2, 10, QLatin1Char('0'))
+                                             .arg(t.minute(), 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+// A plain decimal number: optional sign, digits with an optional fraction.
+// Finite values only; no exponents, no blanks inside.
+std::optional<double> leerDecimal(const QString& text)
+{
+    static const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    const QString t = text.trimmed();
+    if (!forma.match(t).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::optional<qint64> leerMonto(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    const auto v = leerDecimal(t);
+    if (!v) return std::nullopt;
+    return centavosDe(*v);
+}
+
+std::optional<qint64> leerMontoLinea(const QString& text)
+{
+    static const QRegularExpression miles(QStringLiteral("^\\d{1,3}(\\.\\d{3})+$"));
+    QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    if (t.contains(QLatin1Char(','))) {
+        t.remove(QLatin1Char('.'));
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else if (miles.match(t).hasMatch()) {
+        t.remove(QLatin1Char('.'));
+    }
+    const auto v = leerDecimal(t);
+    if (!v || *v < 0) return std::nullopt;
+    return centavosDe(*v);
+}
+
+namespace {
+QString montoConSeparador(qint64 c, QChar separador, bool siempreDecimales)
+{
+    const quint64 m = c < 0 ? quint64(0) - quint64(c) : quint64(c);
+    QString s = QString::number(m / 100);
+    if (siempreDecimales || m % 100 != 0)
+        s += separador + QStringLiteral("%1").arg(m % 100, 2, 10, QLatin1Char('0'));
+    return c < 0 ? QLatin1Char('-') + s : s;
+}
+}  // namespace
+
+QString montoParaEditar(qint64 centavos)
+{
+    return montoConSeparador(centavos, QLatin1Char(','), false);
+}
+
+QString montoParaEditarConPunto(qint64 centavos)
+{
+    return montoConSeparador(centavos, QLatin1Char('.'), true);
+}
+
+QString iniciales(const QString& name)
+{
+    static const QRegularExpression blancos(QStringLiteral("\\s+"));
+    const QStringList words = name.trimmed().split(blancos, Qt::SkipEmptyParts);
+    if (words.isEmpty()) return QStringLiteral("?");
+    QString out = words.first().left(1);
+    if (words.size() > 1) out += words.last().left(1);
+    return out.toUpper();
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Line icons drawn with QPainter, so they look the same on every machine.
+
+#include <QColor>
+#include <QIcon>
+
+enum class Icono {
+    Ojo, OjoTachado, Salir, Volver, Chevron, Inicio, Campana,
+    // Sections.
+    PuntoDeVenta, Caja3D, Personas, Pesa, PersonaCheck, CalendarioCruz, Historial, Recibo, CajaRegistradora,
+    Persona, Credencial, Camion, Carrito, Barras, Hoja, CamionContorno, DocumentoDevuelto,
+};
+
+QIcon icono(Icono kind, const QColor& color, int size = 24);

@@ -1,0 +1,105 @@
+#include "screens/home/home_screen.h"
+
+#include "core/breakpoints.h"
+#include "core/navigation/acceso_seccion.h"
+#include "core/navigation/app_sidebar.h"
+#include "core/navigation/home_top_bar.h"
+#include "core/navigation/navigator.h"
+#include "core/navigation/sesion_shell.h"
+#include "core/state/app_scope.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+HomeScreen::HomeScreen(AppScope& scope, QWidget* parent) : QWidget(parent), shell_(scope.get<SesionShell>())
+{
+    setObjectName(QStringLiteral("homeScreen"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    topBar_ = new HomeTopBar(shell_, this);
+    col->addWidget(topBar_);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    sidebar_ = new AppSidebar(shell_, std::nullopt, this);
+    row->addWidget(sidebar_);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: #F4F5FA; }"));
+    auto* fondo = new QWidget(scroll_);
+    auto* centro = new QHBoxLayout(fondo);
+    centro->setContentsMargins(0, 0, 0, 0);
+    contenido_ = new QWidget(fondo);
+    contenido_->setMaximumWidth(anchos::kContenidoInicio);
+    auto* body = new QVBoxLayout(contenido_);
+    body->setSpacing(14);
+    auto* titulo = new QLabel(QStringLiteral("Accesos"), contenido_);
+    titulo->setObjectName(QStringLiteral("encabezado"));
+    body->addWidget(titulo);
+    grilla_ = new QGridLayout;
+    grilla_->setSpacing(12);
+    body->addLayout(grilla_);
+    body->addStretch(1);
+    centro->addWidget(contenido_, 1);
+    scroll_->setWidget(fondo);
+    row->addWidget(scroll_, 1);
+    col->addLayout(row, 1);
+
+    // The visible sections follow every change of the user record.
+    connect(&shell_, &SesionShell::cambio, this, &HomeScreen::reconstruirAccesos);
+    volverAlLoginAlCerrarSesion(this, shell_);
+    aplicarAncho();
+}
+
+AppSidebar* HomeScreen::sidebar() const
+{
+    return ancho_ ? sidebar_ : nullptr;
+}
+
+void HomeScreen::aplicarAncho()
+{
+    ancho_ = esAncho(width());
+    sidebar_->setVisible(ancho_);
+    topBar_->setAncho(ancho_);
+    const int margen = ancho_ ? 28 : 16;
+    contenido_->layout()->setContentsMargins(margen, margen, margen, margen);
+    const int disponible = width() - (ancho_ ? anchos::kSidebar : 0) - 2 * margen;
+    const int columnas = columnasDeAccesos(ancho_, disponible);
+    if (columnas != columnas_) {
+        columnas_ = columnas;
+        reconstruirAccesos();
+    }
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    aplicarAncho();
+}
+
+void HomeScreen::reconstruirAccesos()
+{
+    while (QLayoutItem* item = grilla_->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    const std::optional<UserModel> user = shell_.usuario();
+    int i = 0;
+    for (const AppSectionEntry& e : buildAppSections(user ? &*user : nullptr)) {
+        if (!e.visible || e.section == AppSection::nuevaVenta) continue;
+        auto* tile = new AccesoSeccion(e, contenido_);
+        const AppSection s = e.section;
+        connect(tile, &QPushButton::clicked, this, [this, s] {
+            if (auto* nav = Navigator::of(this); nav && nav->isTop(this)) nav->push(shell_.pantallaDeSeccion(s));
+        });
+        grilla_->addWidget(tile, i / columnas_, i % columnas_);
+        ++i;
+    }
+    for (int c = 0; c < columnas_; ++c) grilla_->setColumnStretch(c, 1);
+}

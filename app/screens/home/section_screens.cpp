@@ -1,0 +1,70 @@
+// The one place that maps each section to its first screen, and the shell's
+// view of the signed-in state. Areas plug their screens in here.
+
+#include "screens/home/section_screens.h"
+
+#include "controllers/auth_controller.h"
+#include "core/navigation/sesion_shell.h"
+#include "core/state/app_scope.h"
+#include "screens/caja/caja_screen.h"
+#include "screens/articulos/articulos_list_screen.h"
+#include "screens/home/home_screen.h"
+#include "screens/home/placeholder_screen.h"
+#include "screens/clientes/clientes_list_screen.h"
+#include "screens/login/contrato_screen.h"
+#include "screens/login/login_screen.h"
+#include "screens/ventas/pos_screen.h"
+
+QWidget* pantallaDeSeccion(AppScope& scope, AppSection section)
+{
+    switch (section) {
+    case AppSection::clientes:
+        return new ClientesListScreen(scope);
+    case AppSection::nuevaVenta:
+        return new PosScreen(scope);
+    case AppSection::caja:
+        return new CajaScreen(scope);
+    case AppSection::articulos:
+        return new ArticulosListScreen(scope);
+    default:
+        return new PlaceholderScreen(scope, section);
+    }
+}
+
+namespace {
+
+class SesionShellApp final : public SesionShell {
+public:
+    explicit SesionShellApp(AppScope& scope) : scope_(scope), auth_(scope.get<AuthController>())
+    {
+        connect(&auth_, &AuthController::changed, this, &SesionShell::cambio);
+    }
+
+    std::optional<UserModel> usuario() override
+    {
+        auth_.estado();  // the first read starts the restore
+        return auth_.usuario();
+    }
+    bool sinUsuario() override
+    {
+        const EstadoSesion& e = auth_.estado();
+        return !e.isLoading() && !auth_.usuario();
+    }
+    void cerrarSesion() override { auth_.logout(); }
+
+    QWidget* pantallaDeSeccion(AppSection section) override { return ::pantallaDeSeccion(scope_, section); }
+    QWidget* pantallaInicio() override { return new HomeScreen(scope_); }
+    QWidget* pantallaLogin() override { return new LoginScreen(scope_); }
+    QWidget* pantallaContrato(const QString& version) override { return new ContratoScreen(scope_, version); }
+
+private:
+    AppScope& scope_;
+    AuthController& auth_;
+};
+
+}  // namespace
+
+std::unique_ptr<SesionShell> SesionShell::create(AppScope& scope)
+{
+    return std::make_unique<SesionShellApp>(scope);
+}

@@ -1,0 +1,254 @@
+// Start-up routing: kiosk or staff, the restore of the stored sign-in and the
+// screen each start lands on.
+
+#include "controllers/auth_controller.h"
+#include "core/navigation/navigator.h"
+#include "core/network/api_client.h"
+#include "core/state/app_scope.h"
+#include "core/widgets/contrato_gate.h"
+#include "main.h"
+#include "screens/home/home_screen.h"
+#include "screens/kiosco/modo_ingreso_screen.h"
+#include "screens/login/login_screen.h"
+#include "screens/splash/splash_screen.h"
+#include "support/coro_test.h"
+#include "support/fake_platform.h"
+#include "support/scripted_server.h"
+
+#include "support/test_registry.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace {
+
+QJsonObject dueno(std::optional<QString> contrato = std::nullopt)
+{
+    QJsonObject u{{"id", "u1"}, {"name", "Dueño Demo"}, {"email", "d@x.com"},
+                  {"roles", QJsonArray{QJsonObject{{"slug", "admin_comercio"}, {"name", "Dueño"}}}}};
+    if (contrato) u.insert("contrato_pendiente", *contrato);
+    return u;
+}
+
+QJsonObject empleada(std::optional<QString> contrato = std::nullopt)
+{
+    QJsonObject u{{"id", "u2"}, {"name", "Empleada"}, {"email", "e@x.com"}};
+    if (contrato) u.insert("contrato_pendiente", *contrato);
+    return u;
+}
+
+// One start of the application over a given store and server address.
+struct Start {
+    AppScope scope;
+    std::unique_ptr<MainApp> app;
+    Start(FakePlatform& fake, const QUrl& base, int retryMs = 20) : scope(*fake.platform(), base)
+    {
+        scope.get<AuthController>().setRetryDelayMs(retryMs);
+        app = std::make_unique<MainApp>(scope);
+        app->resize(1000, 700);
+        app->show();
+    }
+    QString top() const
+    {
+        QWidget* t = app->navigator()->top();
+        return t ? QString::fromLatin1(t->metaObject()->className()) : QString();
+    }
+    bool arrived() const { return top() != QLatin1String("Arranque") && top() != QLatin1String("SplashScreen"); }
+};
+
+}  // namespace
+
+class TestArranque : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void decisionTable_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<bool>("token");
+        QTest::addColumn<int>("me");  // HTTP status of "/me", 0 = no network
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("tokenKept");
+        QTest::newRow("kiosk") << true << true << 200 << "ModoIngresoScreen" << true;
+        QTest::newRow("kiosk without sign-in") << true << false << 200 << "ModoIngresoScreen" << false;
+        QTest::newRow("no stored sign-in") << false << false << 200 << "LoginScreen" << false;
+        QTest::newRow("user") << false << true << 200 << "HomeScreen" << true;
+        QTest::newRow("401") << false << true << 401 << "LoginScreen" << false;
+        QTest::newRow("other HTTP failure") << false << true << 500 << "LoginScreen" << true;
+        QTest::newRow("no network") << false << true << 0 << "LoginScreen" << true;
+    }
+    void decisionTable()
+    {
+        QFETCH(bool, tablet);
+        QFETCH(bool, token);
+        QFETCH(int, me);
+        QFETCH(QString, screen);
+        QFETCH(bool, tokenKept);
+        ScriptedServer server;
+        if (me == 200) server.always("GET", "/me", ScriptedReply::json(200, dueno()));
+        else if (me) server.always("GET", "/me", ScriptedReply::json(me, QJsonObject{{"message", "x"}}));
+        FakePlatform fake;
+        if (tablet) fake.store.values.insert("tablet_token", "tab-1");
+        if (token) fake.store.values.insert("auth_token", "tok-1");
+        // No network: nothing listens on port 1.
+        const QUrl base = me ? server.baseUrl() : QUrl("http://127.0.0.1:1/gestion/api");
+
+        Start start(fake, base);
+        QTRY_VERIFY(start.arrived());
+        QCOMPARE(start.top(), screen);
+        // The restore runs in kiosk mode too, and settles.
+        auto& auth = start.scope.get<AuthController>();
+        QTRY_VERIFY(!auth.estado().isLoading());
+        QCOMPARE(fake.store.values.contains("auth_token"), tokenKept);
+        if (token && me) {
+            const auto req = server.requestsTo("/me");
+            QCOMPARE(req.size(), 1);
+            QCOMPARE(req[0].header("Authorization"), QByteArray("Bearer tok-1"));
+        }
+        if (!token) QVERIFY(server.requests().isEmpty());
+        QCOMPARE(start.app->navigator()->depth(), 1);
+    }
+
+    void after401TheNextStartCallsNoServer()
+    {
+        ScriptedServer server;
+        server.always("GET", "/me", ScriptedReply::json(401, QJsonObject{{"message", "Unauthenticated."}}));
+        FakePlatform fake;
+        fake.store.values.insert("auth_token", "old");
+        {
+            Start first(fake, server.baseUrl());
+            QTRY_COMPARE(first.top(), QStringLiteral("LoginScreen"));
+            QVERIFY(!first.scope.get<ApiClient>().hasToken());
+        }
+        server.clearRequests();
+        Start second(fake, server.baseUrl());
+        QTRY_COMPARE(second.top(), QStringLiteral("LoginScreen"));
+        QVERIFY(server.requests().isEmpty());
+    }
+
+    void storeFailureIsRetriedOnceThenLogin()
+    {
+        ScriptedServer server;
+        FakePlatform fake;
+        fake.store.failWith = "locked";
+        Start start(fake, server.baseUrl());
+        QTRY_COMPARE(start.top(), QStringLiteral("LoginScreen"));
+        auto& auth = start.scope.get<AuthController>();
+        QTRY_VERIFY(auth.estado().hasError());
+        // The tablet token read, the restore and its one retry: no third attempt.
+        QCOMPARE(fake.store.reads, 3);
+    }
+
+    void retrySucceedsAfterAPassingFailure()
+    {
+        ScriptedServer server;
+        server.always("GET", "/me", ScriptedReply::json(200, dueno()));
+        FakePlatform fake;
+        fake.store.failWith = "locked";
+        fake.store.values.insert("auth_token", "tok");
+        Start start(fake, server.baseUrl(), 200);
+        auto& auth = start.scope.get<AuthController>();
+        // The first restore already failed; the store is unlocked before the retry.
+        QCOMPARE(fake.store.reads, 1);
+        fake.store.failWith.clear();
+        QTRY_COMPARE(start.top(), QStringLiteral("HomeScreen"));
+        QTRY_VERIFY(!auth.estado().isLoading());
+        QVERIFY(auth.usuario().has_value());
+    }
+
+    void kioskIsCoveredByAPendingContract()
+    {
+        ScriptedServer server;
+        server.always("GET", "/me", ScriptedReply::json(200, dueno("2.0")));
+        FakePlatform fake;
+        fake.store.values.insert("tablet_token", "tab");
+        fake.store.values.insert("auth_token", "tok");
+        Start start(fake, server.baseUrl());
+        QTRY_COMPARE(start.top(), QStringLiteral("ModoIngresoScreen"));
+        QTRY_VERIFY(start.app->contratoGate()->bloqueando());
+        QVERIFY(!start.app->navigator()->isEnabled());
+    }
+
+    void contractOverlayOnlyForTheOwner_data()
+    {
+        QTest::addColumn<bool>("owner");
+        QTest::newRow("owner") << true;
+        QTest::newRow("employee") << false;
+    }
+    void contractOverlayOnlyForTheOwner()
+    {
+        QFETCH(bool, owner);
+        ScriptedServer server;
+        server.enqueue("GET", "/me", ScriptedReply::json(200, owner ? dueno("1.0") : empleada("1.0")));
+        server.enqueue("GET", "/me", ScriptedReply::json(200, owner ? dueno() : empleada()));
+        FakePlatform fake;
+        fake.store.values.insert("auth_token", "tok");
+        Start start(fake, server.baseUrl());
+        QTRY_COMPARE(start.top(), QStringLiteral("HomeScreen"));
+        ContratoGate* gate = start.app->contratoGate();
+        QTRY_COMPARE(gate->bloqueando(), owner);
+        // Beneath the overlay the home screen takes no input.
+        QCOMPARE(start.app->navigator()->isEnabled(), !owner);
+        if (owner) QCOMPARE(gate->overlay()->geometry(), gate->rect());
+
+        // Once the record has no pending version the overlay goes by itself.
+        runTask(start.scope.get<AuthController>().refrescarUsuario());
+        QTRY_VERIFY(!gate->bloqueando());
+        QVERIFY(start.app->navigator()->isEnabled());
+    }
+
+    void splashNavigatesOnceOnQuickChanges()
+    {
+        ScriptedServer server;
+        FakePlatform fake;
+        AppScope scope(*fake.platform(), server.baseUrl());
+        auto& auth = scope.get<AuthController>();
+        auth.estado();
+        QTRY_VERIFY(!auth.estado().isLoading());  // no stored sign-in
+
+        Navigator nav;
+        nav.resize(800, 600);
+        nav.show();
+        nav.push(new QWidget);
+        auto* splash = new SplashScreen(scope);
+        nav.pushReplacement(splash);
+        QPointer<SplashScreen> guard(splash);
+        QSignalSpy moves(&nav, &Navigator::topChanged);
+        // The state is already known (leave after the first frame) and changes twice more.
+        Q_EMIT auth.changed();
+        Q_EMIT auth.changed();
+        QVERIFY(qobject_cast<LoginScreen*>(nav.top()));
+        // Deleted only after its pending first-frame step has run.
+        QTRY_VERIFY(guard.isNull());
+        QCOMPARE(moves.count(), 1);
+        QCOMPARE(nav.depth(), 1);
+    }
+
+    void environmentFileIsRequired()
+    {
+        QString error;
+        QVERIFY(cargarEntorno(":/.env", &error));
+        QVERIFY(!entornoApp().isEmpty());
+        QTemporaryFile empty;
+        QVERIFY(empty.open());
+        QVERIFY(!cargarEntorno(empty.fileName(), &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!cargarEntorno("/nonexistent/.env", &error));
+    }
+
+    void fueraDelModoIngresoReadsTheTabletToken()
+    {
+        FakePlatform fake;
+        AppScope scope(*fake.platform(), QUrl("http://127.0.0.1:1/gestion/api"));
+        QCOMPARE(runTask(fueraDelModoIngreso(scope)), true);
+        fake.store.values.insert("tablet_token", "t");
+        QCOMPARE(runTask(fueraDelModoIngreso(scope)), false);
+        fake.store.values.clear();
+        fake.store.failWith = "locked";
+        QCOMPARE(runTask(fueraDelModoIngreso(scope)), false);
+    }
+};
+
+static RegisterTest<TestArranque> registerTestArranque;
+#include "test_arranque.moc"
