@@ -201,6 +201,29 @@ private Q_SLOTS:
         QVERIFY(!e.hasReply());
     }
 
+    void argumentsOutliveTheCallerWhenOffline()
+    {
+        // A caller coroutine passing a query it builds itself: the values must
+        // stay valid through the failed call (checked under valgrind/ASan).
+        ScriptedServer server;
+        server.always("GET", "/articulos", ScriptedReply::drop());
+        ApiClient client(server.baseUrl());
+        auto caller = [&client](QString search) -> QCoro::Task<QJsonValue> {
+            QueryParams query;
+            query.append({QStringLiteral("search"), search});
+            co_return co_await client.get(QStringLiteral("/articulos"), query);
+        };
+        for (int i = 0; i < 3; ++i) {
+            try {
+                runTask(caller(QStringLiteral("agua mineral %1").arg(i)));
+                QFAIL("expected no reply");
+            } catch (const ApiError& e) {
+                QVERIFY(!e.hasReply());
+            }
+        }
+        QVERIFY(server.requests().at(0).query.startsWith(QStringLiteral("search=agua%20mineral%200")));
+    }
+
     void validationErrors_data()
     {
         QTest::addColumn<QByteArray>("body");

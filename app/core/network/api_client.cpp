@@ -132,29 +132,40 @@ QCoro::Task<QJsonValue> ApiClient::sendJson(QByteArray verb, QString path, QJson
 
 QCoro::Task<QJsonValue> ApiClient::get(QString path, QueryParams query, HeaderList headers)
 {
-    co_return co_await sendJson("GET", std::move(path), QJsonValue(QJsonValue::Undefined),
-                                std::move(query), std::move(headers));
+    // Arguments are named locals: GCC 12 may destroy temporaries of a co_await
+    // expression twice.
+    QByteArray verb("GET");
+    QJsonValue none(QJsonValue::Undefined);
+    QJsonValue reply = co_await sendJson(std::move(verb), std::move(path), std::move(none),
+                                         std::move(query), std::move(headers));
+    co_return reply;
 }
 
 QCoro::Task<QJsonValue> ApiClient::post(QString path, QJsonValue body, QueryParams query,
                                         HeaderList headers)
 {
-    co_return co_await sendJson("POST", std::move(path), std::move(body), std::move(query),
-                                std::move(headers));
+    QByteArray verb("POST");
+    QJsonValue reply = co_await sendJson(std::move(verb), std::move(path), std::move(body),
+                                         std::move(query), std::move(headers));
+    co_return reply;
 }
 
 QCoro::Task<QJsonValue> ApiClient::put(QString path, QJsonValue body, QueryParams query,
                                        HeaderList headers)
 {
-    co_return co_await sendJson("PUT", std::move(path), std::move(body), std::move(query),
-                                std::move(headers));
+    QByteArray verb("PUT");
+    QJsonValue reply = co_await sendJson(std::move(verb), std::move(path), std::move(body),
+                                         std::move(query), std::move(headers));
+    co_return reply;
 }
 
 QCoro::Task<QJsonValue> ApiClient::del(QString path, QJsonValue body, QueryParams query,
                                        HeaderList headers)
 {
-    co_return co_await sendJson("DELETE", std::move(path), std::move(body), std::move(query),
-                                std::move(headers));
+    QByteArray verb("DELETE");
+    QJsonValue reply = co_await sendJson(std::move(verb), std::move(path), std::move(body),
+                                         std::move(query), std::move(headers));
+    co_return reply;
 }
 
 QCoro::Task<QJsonValue> ApiClient::postMultipart(QString path, QList<MultipartField> fields,
@@ -182,5 +193,7 @@ QCoro::Task<QJsonValue> ApiClient::postMultipart(QString path, QList<MultipartFi
 QCoro::Task<QByteArray> ApiClient::getBytes(QString path, QueryParams query, HeaderList headers)
 {
     QNetworkRequest req = request(path, query, headers);
-    co_return co_await finish(nam_->get(req));
+    QNetworkReply* reply = nam_->get(req);
+    QByteArray bytes = co_await finish(reply);
+    co_return bytes;
 }

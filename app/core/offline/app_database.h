@@ -1,0 +1,243 @@
+#pragma once
+// The local SQLite database (korvale.sqlite in the documents folder).
+//
+// One connection, owned by a worker thread of its own. Every statement or
+// batch is sent to that thread and awaited on the UI thread; no query ever
+// runs on the UI thread. A batch is one transaction: all of it is written, or
+// none of it (an exception thrown inside rolls it back and reaches the caller).
+// Failures are DatabaseError (SQLite errors, constraint refusals, an insert
+// missing a required column); exceptions thrown by your own code inside the
+// batch (ParseError, ...) pass through unchanged.
+//
+// Usage (from a coroutine on the UI thread):
+//
+//   AppDatabase& db = scope.get<AppDatabase>();
+//
+//   // An offline sale: its rows and its queued operation, all or nothing.
+//   co_await db.batch([&](DbTx& tx) {
+//       tx.insertar(venta);                       // LocalVenta (full row)
+//       for (const LocalVentaItem& item : items) tx.insertar(item);
+//       encolarOperacion(tx, venta.id, ahora, body, QStringLiteral("crear_venta"));
+//   });
+//
+//   // Typed reads (filters are SQL with ? placeholders; values are bound).
+//   std::vector<LocalArticulo> arts = co_await db.batch([&](DbTx& tx) {
+//       return tx.seleccionar<LocalArticulo>(
+//           QStringLiteral("descripcion LIKE ? OR codigo_barras LIKE ?"),
+//           {QStringLiteral("%agua%"), QStringLiteral("%agua%")}, QStringLiteral("descripcion"));
+//   });
+//   std::optional<LocalCaja> abierta = co_await db.batch([&](DbTx& tx) {
+//       return tx.seleccionarUno<LocalCaja>(QStringLiteral("estado = 'abierta' AND device_id = ?"),
+//                                           {deviceId});   // throws if several match
+//   });
+//
+//   // Partial update: only the present columns are written.
+//   co_await db.batch([&](DbTx& tx) {
+//       tx.actualizar(LocalCajasCompanion().set(&LocalCaja::estado, QStringLiteral("cerrada")),
+//                     QStringLiteral("id = ?"), {cajaId});
+//   });
+//
+// Rules: capture by reference ([&]) as above. GCC 12 destroys the temporaries
+// of a co_await expression twice: a closure capturing by value something with
+// a destructor (a QString, a row) must be a named local before the co_await.
+// The lambda runs on the database thread. It may read and write the
+// variables it captures by reference (the awaiting coroutine is suspended
+// meanwhile) but must not touch widgets or other UI-thread objects. Only pass
+// SQL text written in code; every value goes through the bound parameters.
+//
+// Live queries: tablasCambiadas(names) is emitted on the UI thread after every
+// committed batch that wrote a table; re-run your query when it names yours
+// (OperacionesPendientesCountProvider does this for the pending badge).
+
+#include "core/offline/database_error.h"
+#include "core/offline/local_rows.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QString>
+#include <QStringList>
+#include <QCoroFuture>
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class AppScope;
+class QThread;
+namespace SQLite {
+class Database;
+class Statement;
+}
+
+using Parametros = std::vector<Valor>;
+
+// The statements available inside a batch. Lives on the database thread.
+class DbTx {
+public:
+    // ---- typed statements ----
+    // Insert: absent columns take their defaults; a required column (not null,
+    // no default) that is absent or null throws DatabaseError naming it.
+    template <class Row>
+    void insertar(const Companion<Row>& c)
+    {
+        insertarValores(Row::kTabla, nombresDe<Row>().data(), obligatoriasDe<Row>().data(),
+                        c.valores().data(), Companion<Row>::N, Conflicto::Ninguno);
+    }
+    // Full row. For the tables with an AUTOINCREMENT id, an id of 0 lets SQLite assign it.
+    template <class Row>
+    void insertar(const Row& row) { insertar(completo(row)); }
+    // Insert, or replace the whole row with the same primary key.
+    template <class Row>
+    void insertarOReemplazar(const Row& row)
+    {
+        const auto c = completo(row);
+        insertarValores(Row::kTabla, nombresDe<Row>().data(), obligatoriasDe<Row>().data(),
+                        c.valores().data(), Companion<Row>::N, Conflicto::Reemplazar);
+    }
+    // Insert, or update the present columns of the row with the same primary key.
+    template <class Row>
+    void insertarOActualizar(const Companion<Row>& c)
+    {
+        insertarValores(Row::kTabla, nombresDe<Row>().data(), obligatoriasDe<Row>().data(),
+                        c.valores().data(), Companion<Row>::N, Conflicto::Actualizar);
+    }
+    // UPDATE ... SET <present columns> WHERE <filtro>. Returns the rows changed.
+    template <class Row>
+    int actualizar(const Companion<Row>& c, const QString& filtro, const Parametros& params = {})
+    {
+        return actualizarValores(Row::kTabla, nombresDe<Row>().data(), c.valores().data(),
+                                 Companion<Row>::N, filtro, params);
+    }
+    // DELETE FROM ... WHERE <filtro>. Returns the rows deleted.
+    template <class Row>
+    int borrar(const QString& filtro, const Parametros& params = {})
+    {
+        return ejecutar(QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(QLatin1String(Row::kTabla), filtro),
+                        params, {QLatin1String(Row::kTabla)});
+    }
+    // SELECT all columns WHERE <filtro> (empty: every row) ORDER BY <orden>.
+    template <class Row>
+    std::vector<Row> seleccionar(const QString& filtro = {}, const Parametros& params = {},
+                                 const QString& orden = {})
+    {
+        std::vector<Row> out;
+        consultarFilas(sqlSelect(Row::kTabla, nombresDe<Row>().data(), Companion<Row>::N, filtro, orden),
+                       params, [&](const std::vector<Valor>& fila) { out.push_back(filaDe<Row>(fila)); });
+        return out;
+    }
+    // At most one row; several matching rows throw DatabaseError.
+    template <class Row>
+    std::optional<Row> seleccionarUno(const QString& filtro, const Parametros& params = {})
+    {
+        auto filas = seleccionar<Row>(filtro, params);
+        if (filas.size() > 1)
+            throw DatabaseError(QStringLiteral("Se esperaba a lo sumo una fila de %1 y hay %2")
+                                    .arg(QLatin1String(Row::kTabla))
+                                    .arg(filas.size()));
+        if (filas.empty()) return std::nullopt;
+        return std::move(filas.front());
+    }
+
+    // ---- raw access (bound parameters only) ----
+    // A statement that returns no rows; tablas are reported as changed.
+    int ejecutar(const QString& sql, const Parametros& params = {}, const QStringList& tablas = {});
+    // A query; each row as its column values.
+    std::vector<std::vector<Valor>> consultar(const QString& sql, const Parametros& params = {});
+    void consultarFilas(const QString& sql, const Parametros& params,
+                        const std::function<void(const std::vector<Valor>&)>& fila);
+    // A single integer (COUNT(*), ...); 0 when no row.
+    qint64 entero(const QString& sql, const Parametros& params = {});
+    qint64 ultimoIdInsertado() const;
+    // Reports a table as changed when the batch commits.
+    void cambio(const QString& tabla);
+    // The connection and cached prepared statements, for bulk work.
+    SQLite::Database& conexion();
+    SQLite::Statement& sentencia(const QString& sql);
+
+    // Internal: built by the database thread.
+    struct Impl;
+    explicit DbTx(Impl& impl) : impl_(impl) {}
+
+private:
+    enum class Conflicto { Ninguno, Reemplazar, Actualizar };
+    template <class Row>
+    static Companion<Row> completo(const Row& row)
+    {
+        auto c = Companion<Row>::desde(row);
+        if constexpr (requires { row.id == qint64(0); })
+            if (row.id == 0) c.unset(&Row::id);
+        return c;
+    }
+    void insertarValores(const char* tabla, const char* const* nombres, const bool* obligatorias,
+                         const std::optional<Valor>* vals, std::size_t n, Conflicto conflicto);
+    int actualizarValores(const char* tabla, const char* const* nombres,
+                          const std::optional<Valor>* vals, std::size_t n, const QString& filtro,
+                          const Parametros& params);
+    static QString sqlSelect(const char* tabla, const char* const* nombres, std::size_t n,
+                             const QString& filtro, const QString& orden);
+
+    Impl& impl_;
+};
+
+class AppDatabase : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kSchemaVersion = 2;
+    static constexpr const char* kNombreArchivo = "korvale.sqlite";
+
+    // The database at ruta; the file is opened (and created or upgraded) at the first statement.
+    explicit AppDatabase(QString ruta, QObject* parent = nullptr);
+    ~AppDatabase() override;
+    // korvale.sqlite in the platform's documents folder.
+    static std::unique_ptr<AppDatabase> create(AppScope& scope);
+
+    const QString& ruta() const { return ruta_; }
+
+    // Runs fn(DbTx&) on the database thread in one transaction and returns its result.
+    template <class F>
+    auto batch(F fn) -> QCoro::Task<std::invoke_result_t<F&, DbTx&>>
+    {
+        using T = std::invoke_result_t<F&, DbTx&>;
+        auto promise = std::make_shared<QPromise<T>>();
+        QFuture<T> future = promise->future();
+        promise->start();
+        if constexpr (std::is_void_v<T>) {
+            enviar([fn = std::move(fn)](DbTx& tx) mutable { fn(tx); },
+                   [promise](std::exception_ptr e) {
+                       if (e) promise->setException(e);
+                       promise->finish();
+                   });
+            co_await future;
+        } else {
+            auto resultado = std::make_shared<std::optional<T>>();
+            enviar([fn = std::move(fn), resultado](DbTx& tx) mutable { resultado->emplace(fn(tx)); },
+                   [promise, resultado](std::exception_ptr e) {
+                       if (e) promise->setException(e);
+                       else promise->addResult(std::move(**resultado));
+                       promise->finish();
+                   });
+            co_return co_await future;
+        }
+    }
+
+    // Schema version stored in the file (PRAGMA user_version).
+    QCoro::Task<int> versionDelEsquema();
+
+Q_SIGNALS:
+    // After a committed batch, the tables it wrote (on the UI thread).
+    void tablasCambiadas(const QStringList& tablas);
+
+private:
+    void enviar(std::function<void(DbTx&)> trabajo, std::function<void(std::exception_ptr)> fin);
+
+    struct Worker;
+    QString ruta_;
+    QThread* thread_ = nullptr;
+    Worker* worker_ = nullptr;
+};
+
+// The names of the local tables, in creation order.
+QStringList tablasLocales();

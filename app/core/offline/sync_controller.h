@@ -1,0 +1,73 @@
+#pragma once
+// Decides when synchronisation runs and keeps its state for the indicator:
+// once right after start, whenever connectivity returns, and every 120 s;
+// never two runs at once (a trigger during a run is dropped). While nobody is
+// signed in no run starts: the server would accept nothing without a token.
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppScope;
+class ConnectivityService;
+
+enum class SyncEstado { desconocido, sincronizando, sincronizado, sinConexion, error };
+
+struct SyncState {
+    SyncEstado estado = SyncEstado::desconocido;
+    // End of the last successful run; kept by every other state.
+    std::optional<QDateTime> ultimaSincronizacion;
+    // Only in state error: the text of the error that ended the last run.
+    std::optional<QString> detalleError;
+    bool operator==(const SyncState&) const = default;
+};
+
+class SyncController : public QObject {
+    Q_OBJECT
+public:
+    using Ejecutar = std::function<QCoro::Task<void>()>;
+    using HaySesion = std::function<bool()>;
+    using Reloj = std::function<QDateTime()>;
+    static constexpr std::chrono::milliseconds kIntervalo{120000};
+
+    SyncController(ConnectivityService& conectividad, Ejecutar ejecutar, HaySesion haySesion,
+                   std::chrono::milliseconds intervalo = kIntervalo, Reloj reloj = {},
+                   QObject* parent = nullptr);
+    ~SyncController() override;
+    // Runs SyncService::sincronizar, while ApiClient holds a sign-in token.
+    static std::unique_ptr<SyncController> create(AppScope& scope);
+
+    // Starts the timer, the connectivity subscription and one run right after;
+    // later calls do nothing.
+    void iniciar();
+    bool iniciado() const { return iniciado_; }
+
+    // Starts a run unless one is in progress; completes when it is done.
+    QCoro::Task<void> sincronizar();
+
+    const SyncState& state() const { return state_; }
+    bool enCurso() const { return enCurso_; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void setState(SyncState s);
+
+    ConnectivityService& conectividad_;
+    Ejecutar ejecutar_;
+    HaySesion haySesion_;
+    Reloj reloj_;
+    QTimer timer_;
+    QMetaObject::Connection suscripcion_;
+    SyncState state_;
+    bool enCurso_ = false;
+    bool iniciado_ = false;
+};

@@ -1,0 +1,405 @@
+#include "core/offline/sync_service.h"
+
+#include "core/network/api_error.h"
+#include "core/network/json_read.h"
+#include "core/offline/app_database.h"
+#include "core/offline/operaciones_pendientes.h"
+#include "core/offline/sync_api_service.h"
+#include "core/state/app_scope.h"
+#include "core/storage/secure_storage_service.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// A pulled date-time; stored as whole seconds, so no local-time conversion here.
+QDateTime fechaRapida(const QString& iso, const char* key)
+{
+    QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (dt.isValid()) return dt;
+    if (auto p = json::parseFechaHora(iso)) return *p;
+    throw ParseError(QStringLiteral("Dato inválido en \"%1\": fecha inválida.").arg(QLatin1String(key)));
+}
+std::optional<QDateTime> fechaOpcional(const QJsonObject& o, const char* key)
+{
+    auto t = json::textoOpcional(o, key);
+    if (!t) return std::nullopt;
+    return fechaRapida(*t, key);
+}
+QDateTime fecha(const QJsonObject& o, const char* key)
+{
+    auto v = fechaOpcional(o, key);
+    if (!v) throw ParseError(QStringLiteral("Dato inválido en \"%1\": falta.").arg(QLatin1String(key)));
+    return *v;
+}
+
+QJsonObject objetoDe(const QJsonValue& v, const char* lista)
+{
+    if (!v.isObject())
+        throw ParseError(QStringLiteral("Dato inválido en \"%1\": se esperaba un objeto.").arg(QLatin1String(lista)));
+    return v.toObject();
+}
+
+LocalCliente clienteDe(const QJsonObject& o)
+{
+    LocalCliente c;
+    c.id = json::id(o);
+    c.nombre = json::texto(o, "nombre");
+    c.dniCuit = json::textoOpcional(o, "dni_cuit");
+    c.condicionIva = json::textoOpcional(o, "condicion_iva").value_or(QStringLiteral("consumidor_final"));
+    c.direccion = json::textoOpcional(o, "direccion");
+    c.telefono = json::textoOpcional(o, "telefono");
+    c.email = json::textoOpcional(o, "email");
+    c.zona = json::textoOpcional(o, "zona");
+    c.porcentajeDescuento = json::enteroTruncadoOpcional(o, "porcentaje_descuento").value_or(0);
+    c.activo = json::booleano(o, "activo", true);
+    c.limiteCuentaCorriente = json::enteroTruncadoOpcional(o, "limite_cuenta_corriente");
+    c.version = json::enteroOpcional(o, "version").value_or(1);
+    return c;
+}
+
+LocalCaja cajaDe(const QJsonObject& o)
+{
+    LocalCaja c;
+    c.id = json::id(o);
+    c.montoInicial = json::entero(o, "monto_inicial");
+    c.montoFinalDeclarado = json::enteroOpcional(o, "monto_final_declarado");
+    c.montoFinalCalculado = json::enteroOpcional(o, "monto_final_calculado");
+    c.diferencia = json::enteroOpcional(o, "diferencia");
+    c.estado = json::texto(o, "estado");
+    c.deviceId = json::textoOpcional(o, "device_id").value_or(QString());
+    c.nombreDispositivo = json::textoOpcional(o, "nombre_dispositivo");
+    c.ocurridaEn = fecha(o, "created_at");
+    c.cerradaEn = fechaOpcional(o, "cerrada_at");
+    return c;
+}
+
+LocalCajaMovimiento movimientoDe(const QJsonObject& o)
+{
+    LocalCajaMovimiento m;
+    m.id = json::id(o);
+    m.cajaId = json::id(o, "caja_id");
+    m.tipo = json::texto(o, "tipo");
+    m.monto = json::entero(o, "monto");
+    m.nota = json::textoOpcional(o, "nota").value_or(QString());
+    m.ocurridaEn = fecha(o, "created_at");
+    return m;
+}
+
+LocalVenta ventaDe(const QJsonObject& o)
+{
+    LocalVenta v;
+    v.id = json::id(o);
+    v.numero = json::enteroOpcional(o, "numero");
+    v.clienteId = json::idOpcional(o, "cliente_id");
+    v.formaPago = json::texto(o, "forma_pago");
+    v.tipoComprobante = json::texto(o, "tipo_comprobante");
+    v.subtotal = json::entero(o, "subtotal");
+    v.descuento = json::entero(o, "descuento");
+    v.total = json::entero(o, "total");
+    v.deviceId = json::textoOpcional(o, "device_id");
+    v.ocurridaEn = fecha(o, "created_at");
+    return v;
+}
+
+LocalVentaItem itemDe(const QJsonObject& o)
+{
+    LocalVentaItem i;
+    i.id = json::id(o);
+    i.ventaId = json::id(o, "venta_id");
+    i.articuloId = json::id(o, "articulo_id");
+    i.cantidad = json::entero(o, "cantidad");
+    i.precioUnitario = json::entero(o, "precio_unitario");
+    i.subtotal = json::entero(o, "subtotal");
+    return i;
+}
+
+// Merges one pulled list in one transaction. Rows with a local pending change
+// are skipped when the table has the flag; filtro drops elements entirely.
+template <class Row, class Map, class Filtro>
+QCoro::Task<void> merge(AppDatabase& db, const QJsonArray& lista, const char* nombre, bool conPendientes, Map map,
+                        Filtro filtro)
+{
+    if (lista.isEmpty()) co_return;
+    co_await db.batch([&](DbTx& tx) {
+        QSet<QString> pendientes;
+        if (conPendientes)
+            tx.consultarFilas(QStringLiteral("SELECT \"id\" FROM \"%1\" WHERE \"pendiente_sync\" = 1")
+                                  .arg(QLatin1String(Row::kTabla)),
+                              {}, [&](const std::vector<Valor>& f) { pendientes.insert(valores::Tipo<QString>::de(f[0])); });
+        for (const QJsonValue& v : std::as_const(lista)) {
+            const QJsonObject o = objetoDe(v, nombre);
+            if (!filtro(o)) continue;
+            if (conPendientes && !pendientes.isEmpty() && pendientes.contains(json::id(o))) continue;
+            tx.insertarOReemplazar(map(o));
+        }
+    });
+}
+
+QString textoDelRechazo(const ApiError& e)
+{
+    const QJsonValue& body = e.body();
+    if (body.isObject()) return QString::fromUtf8(QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact));
+    if (body.isArray()) return QString::fromUtf8(QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact));
+    if (body.isString() && !body.toString().isEmpty()) return body.toString();
+    if (body.isDouble() || body.isBool()) return body.toVariant().toString();
+    if (!e.message().isEmpty()) return e.message();
+    return QStringLiteral("Error desconocido");
+}
+
+struct Decodificado {
+    QJsonDocument doc;
+    QString error;
+};
+
+}  // namespace
+
+SyncService::SyncService(AppDatabase& db, SyncApiService& api, SecureStorageService& storage)
+    : db_(db), api_(api), storage_(storage)
+{
+}
+
+std::unique_ptr<SyncService> SyncService::create(AppScope& scope)
+{
+    return std::make_unique<SyncService>(scope.get<AppDatabase>(), scope.get<SyncApiService>(),
+                                         scope.get<SecureStorageService>());
+}
+
+QCoro::Task<void> SyncService::sincronizar()
+{
+    co_await reproducirOperacionesPendientes();
+    co_await pushPendientes();
+    co_await pull();
+}
+
+QString SyncService::pathDeOperacion(const QString& tipo)
+{
+    if (tipo == tiposOperacion::kCrearCliente) return QStringLiteral("/clientes");
+    if (tipo == tiposOperacion::kAbrirCaja) return QStringLiteral("/caja/abrir");
+    if (tipo == tiposOperacion::kRegistrarMovimiento) return QStringLiteral("/caja/movimiento");
+    if (tipo == tiposOperacion::kCrearVenta) return QStringLiteral("/ventas");
+    if (tipo == tiposOperacion::kCerrarCaja) return QStringLiteral("/caja/cerrar");
+    throw AppError(QStringLiteral("Tipo de operación offline desconocido: ") + tipo);
+}
+
+bool SyncService::esEstadoTransitorio(int status)
+{
+    return status == 401 || status == 408 || status == 429 || status >= 500;
+}
+
+namespace {
+// The local table whose row an accepted operation clears, or none.
+const char* tablaDeOperacion(const QString& tipo)
+{
+    if (tipo == tiposOperacion::kCrearCliente) return LocalCliente::kTabla;
+    if (tipo == tiposOperacion::kAbrirCaja || tipo == tiposOperacion::kCerrarCaja) return LocalCaja::kTabla;
+    if (tipo == tiposOperacion::kRegistrarMovimiento) return LocalCajaMovimiento::kTabla;
+    if (tipo == tiposOperacion::kCrearVenta) return LocalVenta::kTabla;
+    return nullptr;
+}
+}  // namespace
+
+QCoro::Task<void> SyncService::reproducirOperacionesPendientes()
+{
+    const std::vector<OperacionesPendiente> ops = co_await db_.batch([](DbTx& tx) {
+        return tx.seleccionar<OperacionesPendiente>(QStringLiteral("\"estado\" = 'pendiente'"), {},
+                                                    QStringLiteral("\"id\" ASC"));
+    });
+    for (const OperacionesPendiente& op : ops) {
+        const QJsonDocument doc = QJsonDocument::fromJson(op.payload.toUtf8());
+        if (!doc.isObject())
+            throw ParseError(QStringLiteral("La operación pendiente %1 no tiene un cuerpo JSON válido.").arg(op.id));
+        const QString path = pathDeOperacion(op.tipoOperacion);
+
+        std::optional<ApiError> rechazo;
+        try {
+            const QJsonObject body = doc.object();
+            co_await api_.enviarOperacion(path, body);
+        } catch (const ApiError& e) {
+            rechazo = e;
+        }
+
+        if (rechazo) {
+            // Offline, signed out, throttled or a server fault: not this
+            // operation's fault; try again at the next run, in the same order.
+            if (!rechazo->hasReply() || esEstadoTransitorio(rechazo->status())) co_return;
+            const QString texto = textoDelRechazo(*rechazo);
+            const qint64 id = op.id;
+            co_await db_.batch([&](DbTx& tx) {
+                tx.ejecutar(QStringLiteral("UPDATE \"operaciones_pendientes\" SET \"intentos\" = \"intentos\" + 1, "
+                                           "\"ultimo_error\" = ?, \"estado\" = 'fallida' WHERE \"id\" = ?"),
+                            {texto, id}, {QStringLiteral("operaciones_pendientes")});
+            });
+            continue;
+        }
+
+        // Accepted: forget the operation and unflag its row together, so a
+        // failure cannot leave the row protected from pulls forever.
+        const qint64 id = op.id;
+        const char* tabla = tablaDeOperacion(op.tipoOperacion);
+        const QString localId = op.entidadLocalId;
+        co_await db_.batch([&](DbTx& tx) {
+            tx.borrar<OperacionesPendiente>(QStringLiteral("\"id\" = ?"), {id});
+            if (tabla)
+                tx.ejecutar(QStringLiteral("UPDATE \"%1\" SET \"pendiente_sync\" = 0 WHERE \"id\" = ?")
+                                .arg(QLatin1String(tabla)),
+                            {localId}, {QLatin1String(tabla)});
+        });
+    }
+}
+
+QCoro::Task<void> SyncService::pushPendientes()
+{
+    std::vector<SyncQueueItem> items = co_await db_.batch([](DbTx& tx) {
+        return tx.seleccionar<SyncQueueItem>(QStringLiteral("\"tabla\" = 'articulos'"), {},
+                                             QStringLiteral("\"id\" ASC"));
+    });
+    if (items.empty()) co_return;
+
+    const QString deviceId = co_await storage_.getOrCreateDeviceId();
+    QJsonArray articulos;
+    for (const SyncQueueItem& item : items) {
+        const QJsonDocument doc = QJsonDocument::fromJson(item.payload.toUtf8());
+        if (!doc.isObject())
+            throw ParseError(QStringLiteral("El cambio local %1 no tiene un cuerpo JSON válido.").arg(item.id));
+        articulos.append(doc.object());
+    }
+    QJsonObject changes;
+    changes.insert(QStringLiteral("articulos"), articulos);
+    co_await api_.push(changes, deviceId);
+
+    co_await db_.batch([&](DbTx& tx) {
+        QSet<QString> enviadas;
+        for (const SyncQueueItem& item : items) {
+            tx.borrar<SyncQueueItem>(QStringLiteral("\"id\" = ?"), {item.id});
+            enviadas.insert(item.entidadId);
+        }
+        for (const QString& entidad : std::as_const(enviadas)) {
+            // A change queued while the push was in flight keeps the article flagged.
+            const qint64 quedan = tx.entero(
+                QStringLiteral("SELECT COUNT(*) FROM \"sync_queue_items\" WHERE \"entidad_id\" = ?"), {entidad});
+            if (quedan == 0)
+                tx.ejecutar(QStringLiteral("UPDATE \"local_articulos\" SET \"pendiente_sync\" = 0 WHERE \"id\" = ?"),
+                            {entidad}, {QStringLiteral("local_articulos")});
+        }
+    });
+}
+
+LocalArticulo SyncService::companionArticuloFromServerJson(const QJsonObject& o)
+{
+    LocalArticulo a;
+    a.id = json::id(o);
+    a.codigoBarras = json::textoOpcional(o, "codigo_barras");
+    a.codigoInterno = json::textoOpcional(o, "codigo_interno");
+    a.descripcion = json::texto(o, "descripcion");
+    a.marca = json::textoOpcional(o, "marca");
+    a.rubro = json::textoOpcional(o, "rubro");
+    a.imagenUrl = json::textoOpcional(o, "imagen_url");
+    a.precioCosto = json::entero(o, "precio_costo");
+    a.precioVenta = json::entero(o, "precio_venta");
+    a.precioPromocional = json::enteroTruncadoOpcional(o, "precio_promocional");
+    a.promocionDesde = fechaOpcional(o, "promocion_desde");
+    a.promocionHasta = fechaOpcional(o, "promocion_hasta");
+    a.activo = json::booleano(o, "activo", true);
+    a.stockActual = std::nullopt;
+    a.version = json::enteroOpcional(o, "version").value_or(1);
+    a.pendienteSync = false;
+    return a;
+}
+
+QCoro::Task<void> SyncService::pull()
+{
+    const std::optional<QString> since = co_await db_.batch([](DbTx& tx) -> std::optional<QString> {
+        auto meta = tx.seleccionarUno<SyncMetaData>(QStringLiteral("\"clave\" = ?"), {SyncService::kLastPullAt});
+        if (!meta) return std::nullopt;
+        return meta->valor;
+    });
+    const QByteArray bytes = co_await api_.pull(since);
+    co_await aplicarPull(bytes);
+}
+
+QCoro::Task<void> SyncService::aplicarPull(QByteArray bytes)
+{
+    // A full pull can be tens of megabytes: it is decoded on a pool thread,
+    // merged on the database thread, and the decoded tree (hundreds of
+    // thousands of objects) is also freed on a pool thread, so the UI thread
+    // only hands it along.
+    // Note: GCC 12 destroys temporaries of a co_await expression twice, so
+    // nothing with a destructor (closures with captures, QString, QJson*) is
+    // built inside one in this file: they are named locals first.
+    struct Arbol {
+        QFuture<Decodificado> decodificando;
+        Decodificado dec;
+        QJsonObject reply, changes;
+        QJsonArray articulos, clientes, cajas, movimientos, ventas, items;
+    };
+    auto arbol = std::make_shared<Arbol>();
+    auto soltar = [](std::shared_ptr<Arbol>& a) {
+        if (a) (void)QtConcurrent::run([a = std::move(a)] {});
+    };
+    auto decodificar = [bytes] {
+        QJsonParseError error;
+        Decodificado d;
+        d.doc = QJsonDocument::fromJson(bytes, &error);
+        if (error.error != QJsonParseError::NoError) d.error = error.errorString();
+        return d;
+    };
+    arbol->decodificando = QtConcurrent::run(decodificar);
+    QFuture<Decodificado> decodificando = arbol->decodificando;
+    arbol->dec = co_await decodificando;
+    decodificando = {};
+    Arbol& a = *arbol;
+    if (!a.dec.error.isEmpty() || !a.dec.doc.isObject()) {
+        soltar(arbol);
+        throw ParseError(QStringLiteral("La respuesta de sincronización no es un objeto JSON válido."));
+    }
+    a.reply = a.dec.doc.object();
+    const QString serverTime = json::texto(a.reply, "server_time");
+    const QJsonValue changesValue = a.reply.value(QStringLiteral("changes"));
+    if (!changesValue.isUndefined() && !changesValue.isNull()) a.changes = objetoDe(changesValue, "changes");
+
+    auto lista = [&](const char* nombre) {
+        const QJsonValue v = a.changes.value(QLatin1String(nombre));
+        if (v.isUndefined() || v.isNull()) return QJsonArray();
+        if (!v.isArray())
+            throw ParseError(QStringLiteral("Dato inválido en \"%1\": se esperaba una lista.").arg(QLatin1String(nombre)));
+        return v.toArray();
+    };
+    const auto todos = [](const QJsonObject&) { return true; };
+    const auto sinVentas = [](const QJsonObject& o) {
+        return o.value(QStringLiteral("tipo")).toString() != QStringLiteral("venta");
+    };
+
+    std::exception_ptr error;
+    try {
+        a.articulos = lista("articulos");
+        a.clientes = lista("clientes");
+        a.cajas = lista("cajas");
+        a.movimientos = lista("caja_movimientos");
+        a.ventas = lista("ventas");
+        a.items = lista("venta_items");
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error) {
+        try {
+            co_await merge<LocalArticulo>(db_, a.articulos, "articulos", true, &companionArticuloFromServerJson, todos);
+            co_await merge<LocalCliente>(db_, a.clientes, "clientes", true, &clienteDe, todos);
+            co_await merge<LocalCaja>(db_, a.cajas, "cajas", true, &cajaDe, todos);
+            co_await merge<LocalCajaMovimiento>(db_, a.movimientos, "caja_movimientos", true, &movimientoDe, sinVentas);
+            co_await merge<LocalVenta>(db_, a.ventas, "ventas", true, &ventaDe, todos);
+            co_await merge<LocalVentaItem>(db_, a.items, "venta_items", false, &itemDe, todos);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    soltar(arbol);
+    if (error) std::rethrow_exception(error);
+
+    co_await db_.batch([&](DbTx& tx) {
+        tx.insertarOActualizar(SyncMetaCompanion::desde(SyncMetaData{kLastPullAt, serverTime}));
+    });
+}

@@ -1,0 +1,53 @@
+#pragma once
+// One synchronisation run: replay the operations queued offline, push the
+// queued local article changes, pull the server's changes since the last pull.
+// The run is started only by SyncController (never two at once).
+
+#include <QJsonObject>
+#include <QString>
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class AppDatabase;
+class AppScope;
+class SecureStorageService;
+class SyncApiService;
+struct LocalArticulo;
+
+class SyncService {
+public:
+    SyncService(AppDatabase& db, SyncApiService& api, SecureStorageService& storage);
+    static std::unique_ptr<SyncService> create(AppScope& scope);
+
+    // Replay, push and pull, in that order; fails with the first step's error.
+    QCoro::Task<void> sincronizar();
+
+    // The steps, callable one by one.
+    // Replays the "pendiente" operations in id order. Completes quietly when
+    // the server cannot be reached or answers 401, 408, 429 or 5xx (the
+    // operation stays "pendiente", intentos unchanged); any other error status
+    // makes that operation "fallida" and the replay goes on.
+    QCoro::Task<void> reproducirOperacionesPendientes();
+    QCoro::Task<void> pushPendientes();
+    QCoro::Task<void> pull();
+    // The part of pull after the request: decodes a reply body (away from the
+    // UI thread), merges its lists and stores its "server_time".
+    QCoro::Task<void> aplicarPull(QByteArray bytes);
+
+    // The endpoint a queued operation kind is replayed to; throws AppError
+    // "Tipo de operación offline desconocido: <tipo>" for an unknown kind.
+    static QString pathDeOperacion(const QString& tipoOperacion);
+    // True for statuses that are not the operation's fault (the replay stops).
+    static bool esEstadoTransitorio(int status);
+    // One pulled article as a local row (stock_actual empty, not pending).
+    static LocalArticulo companionArticuloFromServerJson(const QJsonObject& o);
+
+    static inline const QString kLastPullAt = QStringLiteral("last_pull_at");
+
+private:
+    AppDatabase& db_;
+    SyncApiService& api_;
+    SecureStorageService& storage_;
+};

@@ -1,0 +1,188 @@
+// When synchronisation runs, its states, and the indicator in the top bar.
+
+#include "offline_fixture.h"
+
+#include "core/offline/connectivity_service.h"
+#include "core/offline/operaciones_pendientes_count_provider.h"
+#include "core/offline/sync_controller.h"
+#include "core/offline/sync_status_indicator.h"
+#include "support/test_registry.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// A run that waits until the test lets it finish.
+class Puerta : public QObject {
+    Q_OBJECT
+public:
+    int corridas = 0;
+    bool abierta = true;
+    std::optional<QString> fallarCon;
+    QCoro::Task<void> correr()
+    {
+        ++corridas;
+        if (!abierta) co_await qCoro(this, &Puerta::abrir);
+        if (fallarCon) throw AppError(*fallarCon);
+    }
+Q_SIGNALS:
+    void abrir();
+};
+
+struct ControllerFixture {
+    FakeConnectivityMonitor monitor;
+    ConnectivityService conectividad{&monitor};
+    Puerta puerta;
+    bool sesion = true;
+    QDateTime ahora = QDateTime::fromSecsSinceEpoch(1767225600);
+    SyncController controller{conectividad, [this] { return puerta.correr(); }, [this] { return sesion; },
+                              std::chrono::milliseconds(120000), [this] { return ahora; }};
+};
+
+}  // namespace
+
+class TestSyncController : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void noNetworkGivesSinConexionWithoutARun()
+    {
+        ControllerFixture f;
+        f.monitor.online = false;
+        QCOMPARE(f.controller.state().estado, SyncEstado::desconocido);
+        runTask(f.controller.sincronizar());
+        QCOMPARE(f.controller.state().estado, SyncEstado::sinConexion);
+        QCOMPARE(f.puerta.corridas, 0);
+    }
+
+    void noRequestWithoutNetworkAgainstTheServer()
+    {
+        SyncFixture s;
+        FakeConnectivityMonitor monitor;
+        monitor.online = false;
+        ConnectivityService conectividad(&monitor);
+        s.encolar("v1", "crear_venta", {{"id", "v1"}});
+        SyncController controller(conectividad, [&] { return s.sync.sincronizar(); }, [] { return true; });
+        runTask(controller.sincronizar());
+        QCOMPARE(controller.state().estado, SyncEstado::sinConexion);
+        QCOMPARE(s.server.requests().size(), 0);
+    }
+
+    void triggersDuringARunAreDropped()
+    {
+        ControllerFixture f;
+        f.puerta.abierta = false;
+        auto primera = f.controller.sincronizar();
+        QCOMPARE(f.controller.state().estado, SyncEstado::sincronizando);
+        QVERIFY(f.controller.enCurso());
+        runTask(f.controller.sincronizar());  // returns at once
+        f.controller.iniciar();
+        f.monitor.setOnline(false);
+        f.monitor.setOnline(true);  // connectivity returns during the run
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.puerta.corridas, 1);
+        Q_EMIT f.puerta.abrir();
+        runTask(std::move(primera));
+        QCOMPARE(f.controller.state().estado, SyncEstado::sincronizado);
+        QVERIFY(!f.controller.enCurso());
+    }
+
+    void failureKeepsTheLastSuccess()
+    {
+        ControllerFixture f;
+        runTask(f.controller.sincronizar());
+        QCOMPARE(f.controller.state(), (SyncState{SyncEstado::sincronizado, f.ahora, std::nullopt}));
+        const QDateTime exito = f.ahora;
+        f.ahora = f.ahora.addSecs(120);
+        f.puerta.fallarCon = QStringLiteral("sin respuesta del servidor");
+        runTask(f.controller.sincronizar());
+        QCOMPARE(f.controller.state(), (SyncState{SyncEstado::error, exito, QStringLiteral("sin respuesta del servidor")}));
+        QVERIFY(SyncStatusIndicator::tooltipDe(f.controller.state(), 0).startsWith(QStringLiteral("Error al sincronizar: ")));
+        QCOMPARE(SyncStatusIndicator::colorDe(f.controller.state().estado), QColor("#E0505F"));
+        f.monitor.online = false;
+        runTask(f.controller.sincronizar());
+        QCOMPARE(f.controller.state(), (SyncState{SyncEstado::sinConexion, exito, std::nullopt}));
+        f.monitor.online = true;
+        f.puerta.fallarCon.reset();
+        runTask(f.controller.sincronizar());
+        QCOMPARE(f.controller.state().ultimaSincronizacion, std::optional<QDateTime>(f.ahora));
+    }
+
+    void nobodySignedInMeansNoRun()
+    {
+        ControllerFixture f;
+        f.sesion = false;
+        runTask(f.controller.sincronizar());
+        QCOMPARE(f.puerta.corridas, 0);
+        QCOMPARE(f.controller.state().estado, SyncEstado::desconocido);
+    }
+
+    void startRunsOnceAndOnRegainedConnectivityAndOnTicks()
+    {
+        FakeConnectivityMonitor monitor;
+        ConnectivityService conectividad(&monitor);
+        Puerta puerta;
+        SyncController controller(conectividad, [&] { return puerta.correr(); }, [] { return true; },
+                                  std::chrono::milliseconds(30));
+        QCOMPARE(puerta.corridas, 0);
+        controller.iniciar();
+        QTRY_VERIFY(puerta.corridas >= 1);       // right after start
+        QTRY_VERIFY(puerta.corridas >= 3);       // then the timer
+
+        ControllerFixture g;
+        g.controller.iniciar();
+        QTRY_COMPARE(g.puerta.corridas, 1);
+        g.monitor.setOnline(false);
+        QCOMPARE(g.puerta.corridas, 1);
+        g.monitor.setOnline(true);
+        QTRY_COMPARE(g.puerta.corridas, 2);
+    }
+
+    void tooltips_data()
+    {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<int>("pendientes");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("0") << int(SyncEstado::sincronizado) << 0 << "Sincronizado";
+        QTest::newRow("1") << int(SyncEstado::sinConexion) << 1 << "Sin conexión\n1 operación sin sincronizar";
+        QTest::newRow("3") << int(SyncEstado::sincronizando) << 3 << "Sincronizando...\n3 operaciones sin sincronizar";
+        QTest::newRow("desconocido") << int(SyncEstado::desconocido) << 0 << "Iniciando...";
+    }
+    void tooltips()
+    {
+        QFETCH(int, estado);
+        QFETCH(int, pendientes);
+        QFETCH(QString, tooltip);
+        QCOMPARE(SyncStatusIndicator::tooltipDe(SyncState{SyncEstado(estado), {}, {}}, pendientes), tooltip);
+    }
+
+    void indicatorShowsTheLiveCount()
+    {
+        DbFixture db;
+        ControllerFixture f;
+        f.monitor.online = false;
+        OperacionesPendientesCountProvider count(*db.db);
+        SyncStatusIndicator indicator(f.controller, count);
+        indicator.show();  // starts the controller: no network
+        QTRY_COMPARE(f.controller.state().estado, SyncEstado::sinConexion);
+        auto* label = indicator.findChild<QLabel*>(QStringLiteral("syncCount"));
+        QVERIFY(label);
+        QTRY_COMPARE(indicator.toolTip(), QStringLiteral("Sin conexión"));
+        QVERIFY(!label->isVisible());
+        QCOMPARE(indicator.colorActual(), QColor("#E0505F"));
+
+        runTask(encolarOperacion(*db.db, "v1", QDateTime::currentDateTime(), {}, "crear_venta"));
+        QTRY_COMPARE(indicator.toolTip(), QStringLiteral("Sin conexión\n1 operación sin sincronizar"));
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), QStringLiteral("1"));
+        QCOMPARE(indicator.accessibleName(), indicator.toolTip());
+        QCOMPARE(label->font().bold(), true);
+        QCOMPARE(label->font().pointSize(), 11);
+    }
+};
+
+static RegisterTest<TestSyncController> registerTestSyncController;
+#include "test_sync_controller.moc"
