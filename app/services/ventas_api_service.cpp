@@ -1,0 +1,71 @@
+#include "services/ventas_api_service.h"
+
+#include "core/network/api_client.h"
+#include "core/network/api_endpoints.h"
+#include "core/state/app_scope.h"
+
+#include <QJsonArray>
+
+VentasApiService::VentasApiService(AppScope& scope) : api_(scope.get<ApiClient>()) {}
+
+QJsonObject VentasApiService::cuerpoCrear(const std::optional<QString>& clienteId, bool facturar,
+                                          const QString& formaPago,
+                                          const std::optional<QString>& ventaId,
+                                          const QList<CartItem>& items, const QString& deviceId,
+                                          const std::optional<QString>& mpOrderId)
+{
+    QJsonObject body;
+    if (ventaId) body.insert(QStringLiteral("id"), *ventaId);
+    body.insert(QStringLiteral("tipo_comprobante"),
+                facturar ? QStringLiteral("F") : QStringLiteral("X"));
+    body.insert(QStringLiteral("forma_pago"), formaPago);
+    body.insert(QStringLiteral("device_id"), deviceId);
+    if (clienteId) body.insert(QStringLiteral("cliente_id"), *clienteId);
+    if (mpOrderId) body.insert(QStringLiteral("mp_order_id"), *mpOrderId);
+    QJsonArray lineas;
+    for (const CartItem& item : items)
+        lineas.append(QJsonObject{{QStringLiteral("articulo_id"), item.articulo.id},
+                                  {QStringLiteral("cantidad"), item.cantidad}});
+    body.insert(QStringLiteral("items"), lineas);
+    return body;
+}
+
+QCoro::Task<QJsonValue> VentasApiService::crear(QJsonObject body)
+{
+    co_return co_await api_.post(QStringLiteral("/ventas"), body);
+}
+
+QCoro::Task<QJsonValue> VentasApiService::listar(std::optional<QString> estado)
+{
+    QueryParams query;
+    if (estado) query.append({QStringLiteral("estado"), *estado});
+    query.append({QStringLiteral("page"), QStringLiteral("1")});
+    co_return co_await api_.get(QStringLiteral("/ventas"), query);
+}
+
+QCoro::Task<QJsonValue> VentasApiService::ver(QString id)
+{
+    co_return co_await api_.get(ApiEndpoints::venta(id));
+}
+
+QCoro::Task<QJsonValue> VentasApiService::anular(QString id, QString motivo)
+{
+    const QJsonObject body{{QStringLiteral("motivo"), motivo}};
+    co_return co_await api_.post(ApiEndpoints::ventaAnular(id), body);
+}
+
+QCoro::Task<QJsonValue> VentasApiService::estadisticas()
+{
+    co_return co_await api_.get(QStringLiteral("/ventas/estadisticas"));
+}
+
+QCoro::Task<QJsonValue> VentasApiService::estadisticasMensuales()
+{
+    co_return co_await api_.get(QStringLiteral("/ventas/estadisticas-mensuales"));
+}
+
+QCoro::Task<QJsonValue> VentasApiService::productosMasVendidos(QString periodo)
+{
+    const QueryParams query{{QStringLiteral("periodo"), periodo}};
+    co_return co_await api_.get(QStringLiteral("/ventas/productos-mas-vendidos"), query);
+}
