@@ -1,0 +1,223 @@
+#include "screens/articulos/articulo_detail_screen.h"
+
+#include "core/formato.h"
+#include "core/navigation/navigator.h"
+#include "core/navigation/permisos.h"
+#include "core/navigation/sesion_shell.h"
+#include "core/state/app_scope.h"
+#include "core/widgets/progress_ring.h"
+#include "providers/articulos_providers.h"
+#include "screens/articulos/articulo_form_screen.h"
+#include "screens/articulos/widgets/articulo_list_item.h"
+#include "screens/articulos/widgets/articulos_iconos.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QCoroNetworkReply>
+
+namespace {
+enum Pagina { kCargando, kError, kContenido };
+
+QLabel* linea(const QString& texto, const QString& nombre, QWidget* parent)
+{
+    auto* l = new QLabel(texto, parent);
+    l->setObjectName(nombre);
+    l->setWordWrap(true);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+}  // namespace
+
+ArticuloDetailScreen::ArticuloDetailScreen(AppScope& scope, QString articuloId, QWidget* parent)
+    : ArticuloDetailScreen(scope, std::move(articuloId), new QWidget, parent)
+{
+}
+
+ArticuloDetailScreen::ArticuloDetailScreen(AppScope& scope, QString articuloId, QWidget* body, QWidget* parent)
+    : AppScaffold(scope, QStringLiteral("Detalle del artículo"), body, AppSection::articulos, parent),
+      scope_(scope),
+      id_(std::move(articuloId)),
+      provider_(articuloDetailProvider(scope, id_))
+{
+    setObjectName(QStringLiteral("articuloDetailScreen"));
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    estados_ = new QStackedWidget(body);
+    col->addWidget(estados_);
+
+    auto* cargando = new QWidget;
+    auto* cl = new QVBoxLayout(cargando);
+    cl->setContentsMargins(16, 24, 16, 16);
+    cl->addWidget(new ProgressRing(36, 3.5, QColor(0x3D, 0x4F, 0xA8)), 0, Qt::AlignHCenter | Qt::AlignTop);
+    cl->addStretch(1);
+    error_ = new QLabel;
+    error_->setObjectName(QStringLiteral("errorDetalle"));
+    error_->setWordWrap(true);
+    error_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    error_->setContentsMargins(16, 24, 16, 16);
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    contenido_ = new QWidget;
+    contenido_->setObjectName(QStringLiteral("paginaClara"));
+    auto* cc = new QVBoxLayout(contenido_);
+    cc->setContentsMargins(24, 20, 24, 96);
+    cc->setSpacing(10);
+    imagen_ = new QLabel(contenido_);
+    imagen_->setObjectName(QStringLiteral("imagenArticulo"));
+    imagen_->setFixedHeight(160);
+    imagen_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    imagen_->hide();
+    cc->addWidget(imagen_);
+    lineas_ = new QVBoxLayout;
+    lineas_->setSpacing(8);
+    cc->addLayout(lineas_);
+    cc->addStretch(1);
+    scroll->setWidget(contenido_);
+
+    estados_->insertWidget(kCargando, cargando);
+    estados_->insertWidget(kError, error_);
+    estados_->insertWidget(kContenido, scroll);
+
+    editar_ = new QToolButton(this);
+    editar_->setObjectName(QStringLiteral("editarArticulo"));
+    editar_->setToolTip(QStringLiteral("Editar"));
+    editar_->setAccessibleName(QStringLiteral("Editar"));
+    editar_->setIcon(iconoArticulo(IconoArticulo::Lapiz, Qt::white));
+    editar_->setIconSize(QSize(22, 22));
+    editar_->setEnabled(false);
+    connect(editar_, &QToolButton::clicked, this, &ArticuloDetailScreen::editar);
+    addAction(editar_);
+
+    // The stock adjustment arrives with the stock screens.
+    ajustar_ = new QPushButton(QStringLiteral("Ajustar stock"));
+    ajustar_->setObjectName(QStringLiteral("ajustarStock"));
+    ajustar_->setAccessibleName(QStringLiteral("Ajustar stock"));
+    ajustar_->setEnabled(false);
+    ajustar_->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #FF700F; color: white; font-weight: bold; border-radius: 16px; min-height: 48px; "
+        "padding: 0 20px; } QPushButton:disabled { background: #F3C3A0; color: #FFFFFF; }"));
+    setFloatingButton(ajustar_);
+
+    connect(&provider_, &ProviderBase::changed, this, &ArticuloDetailScreen::mostrarEstado);
+    connect(&scope.get<SesionShell>(), &SesionShell::cambio, this, &ArticuloDetailScreen::actualizarPermisos);
+    actualizarPermisos();
+    mostrarEstado();
+}
+
+void ArticuloDetailScreen::actualizarPermisos()
+{
+    const auto user = scope_.get<SesionShell>().usuario();
+    const bool puede = user && user->hasPermission(permisos::kModificarArticulos);
+    editar_->setVisible(puede);
+    ajustar_->setVisible(puede);
+}
+
+void ArticuloDetailScreen::mostrarEstado()
+{
+    const auto& v = provider_.value();
+    editar_->setEnabled(v.hasData() && !v.hasError() && !v.isLoading());
+    if (v.hasError()) {
+        error_->setText(QStringLiteral("Error: ") + v.errorText());
+        estados_->setCurrentIndex(kError);
+    } else if (v.hasData()) {
+        mostrarArticulo(v.value());
+        estados_->setCurrentIndex(kContenido);
+    } else {
+        estados_->setCurrentIndex(kCargando);
+    }
+}
+
+void ArticuloDetailScreen::mostrarArticulo(const ArticuloModel& a)
+{
+    while (QLayoutItem* item = lineas_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    auto* titulo = linea(a.descripcion, QStringLiteral("encabezado"), contenido_);
+    lineas_->addWidget(titulo);
+    lineas_->addWidget(linea(QStringLiteral("Stock actual: ") +
+                                 (a.stockActual ? QString::number(*a.stockActual) : QStringLiteral("-")),
+                             QStringLiteral("stockActual"), contenido_));
+    lineas_->addWidget(linea(QStringLiteral("Precio de costo: ") + precioPlano(a.precioCosto),
+                             QStringLiteral("precioCosto"), contenido_));
+    lineas_->addWidget(linea(QStringLiteral("Precio de venta: ") + precioPlano(a.precioVenta),
+                             QStringLiteral("precioVenta"), contenido_));
+    if (a.promocionVigente) {
+        auto* l = linea(QStringLiteral("Precio promocional vigente: ") +
+                            precioPlano(a.precioPromocional.value_or(a.precioVenta)),
+                        QStringLiteral("promocion"), contenido_);
+        l->setStyleSheet(QStringLiteral("color: #1E9E6F; font-weight: bold;"));
+        lineas_->addWidget(l);
+    } else if (a.precioPromocional) {
+        QString t = QStringLiteral("Promoción programada: ") + precioPlano(*a.precioPromocional);
+        if (a.promocionDesde) t += QStringLiteral(" desde ") + fechaCorta(a.promocionDesde->date());
+        if (a.promocionHasta) t += QStringLiteral(" hasta ") + fechaCorta(a.promocionHasta->date());
+        auto* l = linea(t, QStringLiteral("promocion"), contenido_);
+        l->setStyleSheet(QStringLiteral("color: #8A90A6;"));
+        lineas_->addWidget(l);
+    }
+    if (a.marca) lineas_->addWidget(linea(QStringLiteral("Marca: ") + *a.marca, QStringLiteral("marca"), contenido_));
+    if (a.rubro) lineas_->addWidget(linea(QStringLiteral("Rubro: ") + *a.rubro, QStringLiteral("rubro"), contenido_));
+    if (a.codigoBarras)
+        lineas_->addWidget(
+            linea(QStringLiteral("Código de barras: ") + *a.codigoBarras, QStringLiteral("codigoBarras"), contenido_));
+
+    const QString url = a.imagenUrl.value_or(QString()).trimmed();
+    if (url != imagenUrl_) {
+        imagenUrl_ = url;
+        imagen_->hide();
+        imagen_->clear();
+        if (!url.isEmpty()) cargarImagen(url);
+    }
+}
+
+QCoro::Task<> ArticuloDetailScreen::cargarImagen(QString url)
+{
+    QPointer<ArticuloDetailScreen> self(this);
+    if (!red_) red_ = new QNetworkAccessManager(this);
+    QNetworkRequest request{QUrl(url)};
+    request.setTransferTimeout(15000);
+    QNetworkReply* reply = red_->get(request);
+    co_await reply;
+    reply->deleteLater();
+    if (!self || imagenUrl_ != url) co_return;
+    if (reply->error() != QNetworkReply::NoError) co_return;  // nothing is shown
+    QPixmap pm;
+    if (!pm.loadFromData(reply->readAll())) co_return;
+    pm = pm.scaledToHeight(160, Qt::SmoothTransformation);
+    // Rounded corners.
+    QPixmap redondeada(pm.size());
+    redondeada.fill(Qt::transparent);
+    {
+        QPainter p(&redondeada);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(redondeada.rect()), 12, 12);
+        p.setClipPath(path);
+        p.drawPixmap(0, 0, pm);
+    }
+    imagen_->setPixmap(redondeada);
+    imagen_->show();
+}
+
+void ArticuloDetailScreen::editar()
+{
+    const auto& v = provider_.value();
+    if (!v.hasData()) return;
+    Navigator* nav = Navigator::of(this);
+    if (!nav || !nav->isTop(this)) return;
+    nav->push(new ArticuloFormScreen(scope_, v.value()));
+}

@@ -1,0 +1,173 @@
+// Run: QT_QPA_PLATFORM=offscreen build/<dir>/bench/articulos/bench_articulos [articulos] [rondas]
+//
+// The article list screen over a local mirror of 50 000 articles with the
+// server unreachable (a closed local port: the call fails at once without a
+// reply, as with the network down). Each search text is typed one letter at
+// a time into the search field; for every keystroke we measure the time from
+// the key press until the list model holds the new rows and the list has
+// repainted (keystroke-to-rows). Separately, the same SQL runs straight on the
+// database thread (the statement and reading its rows, nothing else) to give
+// the share of that time spent in SQLite.
+
+#include "core/navigation/navigator.h"
+#include "core/navigation/sesion_shell.h"
+#include "core/network/api_client.h"
+#include "core/offline/app_database.h"
+#include "core/state/app_scope.h"
+#include "providers/articulos_providers.h"
+#include "screens/articulos/articulos_list_screen.h"
+#include "screens/articulos/widgets/articulo_list_item.h"
+#include "support/coro_test.h"
+#include "support/fake_platform.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+class ShellBench final : public SesionShell {
+public:
+    std::optional<UserModel> usuario() override
+    {
+        UserModel u;
+        u.id = "u";
+        u.name = "Bench";
+        u.roles = {kRolAdminComercio};
+        return u;
+    }
+    bool sinUsuario() override { return false; }
+    void cerrarSesion() override {}
+    QWidget* pantallaDeSeccion(AppSection) override { return new QWidget; }
+    QWidget* pantallaInicio() override { return new QWidget; }
+    QWidget* pantallaLogin() override { return new QWidget; }
+    QWidget* pantallaContrato(const QString&) override { return new QWidget; }
+};
+
+const char* const kProductos[] = {"Agua mineral", "Bebida isotónica", "Proteína whey", "Barra de cereal",
+                                  "Creatina monohidrato", "Guantes de entrenamiento", "Toalla de microfibra",
+                                  "Shaker", "Colágeno hidrolizado", "Quemador de grasa", "Banda elástica",
+                                  "Soga de saltar", "Magnesio en polvo", "Ganador de peso", "Aminoácidos BCAA"};
+const char* const kVariantes[] = {"chocolate", "vainilla", "frutilla", "naranja", "limón", "sin sabor",
+                                  "cookies", "banana", "negro", "azul", "rojo", "talle M", "talle L"};
+const char* const kMarcas[] = {"Star Nutrition", "ENA", "Gentech", "Xtrenght", "Villavicencio", "Gatorade",
+                               "Cereal Fort", "Everlast", "Nike", "Adidas"};
+
+double percentil(std::vector<double> v, double p)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+QString patron(const QString& t) { return QLatin1Char('%') + t.trimmed() + QLatin1Char('%'); }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int total = argc > 1 ? std::atoi(argv[1]) : 50000;
+    const int rondas = argc > 2 ? std::atoi(argv[2]) : 3;
+
+    FakePlatform fake;
+    QTemporaryDir dir;
+    AppScope scope(*fake.platform(), QUrl("http://127.0.0.1:1/gestion/api"));
+    scope.set<AppDatabase>(std::make_unique<AppDatabase>(dir.filePath("korvale.sqlite")));
+    scope.set<SesionShell>(std::make_unique<ShellBench>());
+    AppDatabase& db = scope.get<AppDatabase>();
+
+    QElapsedTimer carga;
+    carga.start();
+    runTask(db.batch([total](DbTx& tx) {
+        for (int i = 0; i < total; ++i) {
+            LocalArticulo a;
+            a.id = QStringLiteral("art-%1").arg(i);
+            a.codigoBarras = QStringLiteral("779%1").arg(i * 7919 % 10000000, 10, 10, QLatin1Char('0'));
+            a.codigoInterno = QStringLiteral("A%1").arg(i);
+            a.descripcion = QStringLiteral("%1 %2 %3 %4")
+                                .arg(QString::fromUtf8(kProductos[i % 15]), QString::fromUtf8(kVariantes[(i / 15) % 13]),
+                                     QString::fromUtf8(kMarcas[(i / 195) % 10]))
+                                .arg(100 + i % 900);
+            a.marca = QString::fromUtf8(kMarcas[(i / 195) % 10]);
+            a.precioCosto = 1000 + i;
+            a.precioVenta = 2000 + i;
+            if (i % 10 == 0) a.precioPromocional = 1500 + i;
+            a.stockActual = i % 40;
+            tx.insertar(a);
+        }
+    }));
+    std::printf("mirror: %d articles written in %lld ms\n", total, static_cast<long long>(carga.elapsed()));
+
+    Navigator nav;
+    nav.resize(1280, 800);
+    nav.show();
+    auto* screen = new ArticulosListScreen(scope);
+    nav.push(screen);
+    QApplication::processEvents();
+    ArticulosListModel* modelo = screen->modelo();
+    QSignalSpy resets(modelo, &QAbstractItemModel::modelReset);
+    resets.wait(10000);  // the first (unfiltered) load
+
+    const QStringList textos{QStringLiteral("barra cereal"), QStringLiteral("Proteina"), QStringLiteral("7791234"),
+                             QStringLiteral("gatorade naranja"), QStringLiteral("A4999")};
+    std::vector<double> tecla, sqlite;
+    std::vector<int> filas;
+    for (int r = 0; r < rondas; ++r) {
+        for (const QString& texto : textos) {
+            screen->buscador()->clear();
+            while (articulosListProvider(scope).value().isLoading())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            for (int i = 1; i <= texto.size(); ++i) {
+                const QString parcial = texto.left(i);
+                resets.clear();
+                QElapsedTimer t;
+                t.start();
+                QTest::keyClick(screen->buscador(), texto.at(i - 1).toLatin1());
+                auto& provider = articulosListProvider(scope);
+                while (resets.isEmpty() || provider.value().isLoading())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                screen->lista()->viewport()->repaint();
+                tecla.push_back(double(t.nsecsElapsed()) / 1e6);
+                filas.push_back(modelo->rowCount());
+
+                // The same statement alone on the database thread.
+                const QString pat = patron(parcial);
+                QElapsedTimer s;
+                s.start();
+                const qint64 n = runTask(db.batch([pat](DbTx& tx) {
+                    qint64 count = 0;
+                    tx.consultarFilas(QStringLiteral("SELECT * FROM local_articulos WHERE descripcion LIKE ?1 "
+                                                     "ESCAPE '\\' OR codigo_barras LIKE ?1 ESCAPE '\\' OR "
+                                                     "codigo_interno LIKE ?1 ESCAPE '\\'"),
+                                      {pat}, [&count](const std::vector<Valor>&) { ++count; });
+                    return count;
+                }));
+                sqlite.push_back(double(s.nsecsElapsed()) / 1e6);
+                if (n != modelo->rowCount())
+                    std::fprintf(stderr, "row count mismatch for '%s': %lld vs %d\n", qPrintable(parcial),
+                                 static_cast<long long>(n), modelo->rowCount());
+            }
+        }
+    }
+    const double p50 = percentil(tecla, 0.5), p95 = percentil(tecla, 0.95), mx = percentil(tecla, 1.0);
+    const double s50 = percentil(sqlite, 0.5), s95 = percentil(sqlite, 0.95);
+    double sumT = 0, sumS = 0;
+    for (double v : tecla) sumT += v;
+    for (double v : sqlite) sumS += v;
+    std::printf("keystrokes: %zu (rows per answer: max %d, min %d)\n", tecla.size(),
+                *std::max_element(filas.begin(), filas.end()), *std::min_element(filas.begin(), filas.end()));
+    std::printf("keystroke-to-rows ms: p50 %.2f  p95 %.2f  max %.2f\n", p50, p95, mx);
+    std::printf("sqlite alone ms:      p50 %.2f  p95 %.2f\n", s50, s95);
+    std::printf("share in sqlite: %.0f %% of the total time\n", 100.0 * sumS / sumT);
+    delete screen;
+    return 0;
+}

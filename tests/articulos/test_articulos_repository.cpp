@@ -1,0 +1,239 @@
+// The article repository: server list, fallback to the local mirror only
+// when there is no reply, the offline matching rules, promotion windows from
+// local rows, and the barcode lookup.
+
+#include "articulos_fixture.h"
+
+#include "core/network/api_error.h"
+#include "services/articulos_repository.h"
+#include "support/test_registry.h"
+
+#include <QtTest>
+
+using namespace articulos_test;
+
+namespace {
+
+LocalArticulo fila(const QString& id, const QString& descripcion, std::optional<QString> barras = {},
+                   std::optional<QString> interno = {})
+{
+    LocalArticulo a;
+    a.id = id;
+    a.descripcion = descripcion;
+    a.codigoBarras = std::move(barras);
+    a.codigoInterno = std::move(interno);
+    a.precioCosto = 500;
+    a.precioVenta = 1000;
+    return a;
+}
+
+QStringList ids(const ArticulosPage& page)
+{
+    QStringList out;
+    for (const auto& a : page.data) out << a.id;
+    out.sort();
+    return out;
+}
+
+void sembrar(Entorno& e)
+{
+    LocalArticulo inactivo = fila("a4", "Toalla de microfibra");
+    inactivo.activo = false;
+    const std::vector<LocalArticulo> filas{fila("a1", "Agua mineral 500 ml", QStringLiteral("7790001"), QStringLiteral("AG-1")),
+                                           fila("a2", "Proteína whey 1 kg", QStringLiteral("7790002"), QStringLiteral("PR-9")),
+                                           fila("a3", "Barra 50% cacao"), inactivo};
+    runTask(e.db->batch([&](DbTx& tx) {
+        for (const auto& f : filas) tx.insertar(f);
+    }));
+}
+
+}  // namespace
+
+class TestArticulosRepository : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listarPideAlServidor_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("sin texto") << QString() << QString();
+        QTest::newRow("con texto") << QStringLiteral("agua 1+1") << QStringLiteral("search=agua%201%2B1");
+    }
+    void listarPideAlServidor()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, query);
+        Entorno e;
+        e.server.enqueue("GET", "/articulos",
+                         ScriptedReply::json(200, pagina({articuloJson("s1", "Del servidor", 150000,
+                                                                       {{"precio_vigente", 120000}})})));
+        auto page = runTask(e.scope.get<ArticulosRepository>().listar(
+            search.isNull() ? std::nullopt : std::optional<QString>(search)));
+        QCOMPARE(e.server.requests().size(), 1);
+        QCOMPARE(e.server.requests().first().query, query);
+        QCOMPARE(page.data.size(), 1);
+        QCOMPARE(page.data.first().precioVigente, qint64(120000));
+    }
+
+    void sinRespuestaContestaElEspejoYUnErrorLlegaAlLlamador()
+    {
+        Entorno e;
+        sembrar(e);
+        // The client retries a dropped GET once; every attempt is dropped.
+        e.server.always("GET", "/articulos", ScriptedReply::drop());
+        auto page = runTask(e.scope.get<ArticulosRepository>().listar(QStringLiteral("agua")));
+        QCOMPARE(ids(page), QStringList({"a1"}));
+        QCOMPARE(page.currentPage, 1);
+        QCOMPARE(page.lastPage, 1);
+
+        // A reply with an error status is not "offline".
+        Entorno e2;
+        sembrar(e2);
+        auto& repo = e2.scope.get<ArticulosRepository>();
+        e2.server.enqueue("GET", "/articulos", ScriptedReply::raw(500, "<html>boom</html>", "text/html"));
+        try {
+            runTask(repo.listar(QStringLiteral("agua")));
+            QFAIL("expected ApiError");
+        } catch (const ApiError& err) {
+            QCOMPARE(err.status(), 500);
+        }
+        // An unreadable 2xx reply reaches the caller too.
+        e2.server.enqueue("GET", "/articulos", ScriptedReply::json(200, QJsonObject{{"data", 3}}));
+        QVERIFY_THROWS_EXCEPTION(ParseError, runTask(repo.listar()));
+    }
+
+    void busquedaLocal_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("esperados");
+        QTest::newRow("mayúsculas encuentran minúsculas") << "AGUA" << QStringList{"a1"};
+        QTest::newRow("solo espacios lista todo, inactivos incluidos") << "   " << QStringList{"a1", "a2", "a3", "a4"};
+        QTest::newRow("sin texto lista todo") << "" << QStringList{"a1", "a2", "a3", "a4"};
+        QTest::newRow("código de barras parcial") << "0002" << QStringList{"a2"};
+        QTest::newRow("código interno sin distinguir mayúsculas") << "pr-9" << QStringList{"a2"};
+        QTest::newRow("texto recortado") << "  whey  " << QStringList{"a2"};
+        QTest::newRow("porcentaje literal") << "50%" << QStringList{"a3"};
+        QTest::newRow("guion bajo literal") << "_" << QStringList{};
+        QTest::newRow("sin coincidencias") << "zzz" << QStringList{};
+    }
+    void busquedaLocal()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, esperados);
+        Entorno e;
+        sembrar(e);
+        const std::optional<QString> texto = search;
+        auto page = runTask(e.scope.get<ArticulosRepository>().listarOffline(texto));
+        QCOMPARE(ids(page), esperados);
+    }
+
+    void promocionDesdeElEspejo_data()
+    {
+        QTest::addColumn<qint64>("desdeSegs");  // relative to now; 0 = none
+        QTest::addColumn<qint64>("hastaSegs");
+        QTest::addColumn<bool>("conPromo");
+        QTest::addColumn<bool>("vigente");
+        QTest::newRow("terminó hace un minuto") << qint64(-86400) << qint64(-60) << true << false;
+        QTest::newRow("solo inicio pasado: indefinida") << qint64(-60) << qint64(0) << true << true;
+        QTest::newRow("empieza mañana") << qint64(86400) << qint64(0) << true << false;
+        QTest::newRow("solo fin futuro") << qint64(0) << qint64(3600) << true << true;
+        QTest::newRow("sin fechas") << qint64(0) << qint64(0) << true << true;
+        QTest::newRow("sin precio promocional") << qint64(-60) << qint64(3600) << false << false;
+    }
+    void promocionDesdeElEspejo()
+    {
+        QFETCH(qint64, desdeSegs);
+        QFETCH(qint64, hastaSegs);
+        QFETCH(bool, conPromo);
+        QFETCH(bool, vigente);
+        const QDateTime ahora = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+        LocalArticulo f = fila("p1", "Promo");
+        f.stockActual = 4;
+        if (conPromo) f.precioPromocional = 800;
+        if (desdeSegs) f.promocionDesde = ahora.addSecs(desdeSegs);
+        if (hastaSegs) f.promocionHasta = ahora.addSecs(hastaSegs);
+        const ArticuloModel a = articuloModelFromLocal(f, ahora);
+        QCOMPARE(a.promocionVigente, vigente);
+        QCOMPARE(a.precioVigente, vigente ? qint64(800) : qint64(1000));
+        QCOMPARE(a.alicuotaIva, 21.0);
+        QVERIFY(!a.stockMinimo);
+        QCOMPARE(a.stockActual, std::optional<qint64>(4));
+
+        // The same through the database (instants stored in whole seconds).
+        Entorno e;
+        runTask(e.db->batch([&](DbTx& tx) { tx.insertar(f); }));
+        auto page = runTask(e.scope.get<ArticulosRepository>().listarOffline());
+        QCOMPARE(page.data.size(), 1);
+        QCOMPARE(page.data.first().promocionVigente, vigente);
+    }
+
+    void bordesDeLaVentanaIncluidos()
+    {
+        const QDateTime ahora = QDateTime::fromSecsSinceEpoch(1'800'000'000);
+        LocalArticulo f = fila("p1", "Promo");
+        f.precioPromocional = 800;
+        f.promocionDesde = ahora;
+        f.promocionHasta = ahora;
+        QVERIFY(articuloModelFromLocal(f, ahora).promocionVigente);
+        QVERIFY(!articuloModelFromLocal(f, ahora.addSecs(1)).promocionVigente);
+    }
+
+    void buscarPorCodigo()
+    {
+        Entorno e;
+        auto& repo = e.scope.get<ArticulosRepository>();
+        e.server.enqueue("GET", "/articulos/buscar-codigo/404", ScriptedReply::json(404, QJsonObject{{"message", "No"}}));
+        QVERIFY(!runTask(repo.buscarPorCodigo("404")));
+
+        e.server.enqueue("GET", "/articulos/buscar-codigo/779",
+                         ScriptedReply::json(200, QJsonObject{{"origen", "comercio"},
+                                                              {"articulo", articuloJson("a9", "Agua")}}));
+        auto propio = runTask(repo.buscarPorCodigo("779"));
+        QVERIFY(propio && propio->esArticuloPropio());
+        QCOMPARE(propio->articulo->id, QStringLiteral("a9"));
+
+        // A code with a slash stays one path segment.
+        e.server.enqueue("GET", "/articulos/buscar-codigo/A%2FB", ScriptedReply::json(200, QJsonObject{{"origen", "catalogo"},
+            {"sugerencia", QJsonObject{{"descripcion", "Sugerido"}, {"marca", QJsonValue::Null}}}}));
+        auto sugerencia = runTask(repo.buscarPorCodigo("A/B"));
+        QVERIFY(sugerencia && !sugerencia->esArticuloPropio());
+        QCOMPARE(sugerencia->descripcion, std::optional<QString>("Sugerido"));
+
+        e.server.enqueue("GET", "/articulos/buscar-codigo/500", ScriptedReply::json(500, QJsonObject{{"message", "x"}}));
+        QVERIFY_THROWS_EXCEPTION(ApiError, runTask(repo.buscarPorCodigo("500")));
+    }
+
+    void buscarPorCodigoSinConexionFallaAunqueElEspejoLoTenga()
+    {
+        Entorno e;
+        sembrar(e);
+        e.server.always("GET", "/articulos/buscar-codigo/7790001", ScriptedReply::drop());
+        try {
+            runTask(e.scope.get<ArticulosRepository>().buscarPorCodigo("7790001"));
+            QFAIL("expected ApiError");
+        } catch (const ApiError& err) {
+            QVERIFY(!err.hasReply());
+        }
+    }
+
+    void verCrearActualizar()
+    {
+        Entorno e;
+        auto& repo = e.scope.get<ArticulosRepository>();
+        e.server.enqueue("POST", "/articulos", ScriptedReply::json(201, articuloJson("n1", "Nuevo")));
+        const QJsonObject body{{"descripcion", "Nuevo"}};
+        QCOMPARE(runTask(repo.crear(body)).id, QStringLiteral("n1"));
+        e.server.enqueue("PUT", "/articulos/n1", ScriptedReply::json(200, articuloJson("n1", "Cambiado")));
+        QCOMPARE(runTask(repo.actualizar("n1", body)).descripcion, QStringLiteral("Cambiado"));
+        QCOMPARE(e.server.requests().last().json().toObject(), body);
+        e.server.enqueue("GET", "/articulos/n1", ScriptedReply::json(200, articuloJson("n1", "Uno", 100, {{"precio_costo", 1.5}})));
+        QVERIFY_THROWS_EXCEPTION(ParseError, runTask(repo.ver("n1")));
+        // No offline path for writes.
+        e.server.always("POST", "/articulos", ScriptedReply::drop());
+        QVERIFY_THROWS_EXCEPTION(ApiError, runTask(repo.crear(body)));
+    }
+};
+
+static RegisterTest<TestArticulosRepository> registerTestArticulosRepository;
+#include "test_articulos_repository.moc"
