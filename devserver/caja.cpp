@@ -305,7 +305,9 @@ void registerCajaRoutes(Router &router, Context &context)
     });
 
     router.post(QStringLiteral("/caja/cerrar"), Access::Signed, [&db](Request &request) {
-        requirePermission(request, QStringLiteral("abrir_caja"));
+        // The client offers closing to whoever may update the cash ("actualizar_caja").
+        if (!request.auth.can(QStringLiteral("abrir_caja")) && !request.auth.can(QStringLiteral("actualizar_caja")))
+            throw HttpError::forbidden();
         const QString tenantId = request.auth.tenantId;
         Validator v(request.body);
         const qint64 declarado = v.requiredInteger(QStringLiteral("monto_final_declarado"), 0, kMaxAmount);

@@ -1,0 +1,279 @@
+#include "services/caja_repository.h"
+
+#include "core/network/api_error.h"
+#include "core/offline/app_database.h"
+#include "core/offline/operaciones_pendientes.h"
+#include "core/state/app_scope.h"
+#include "core/storage/secure_storage_service.h"
+#include "services/caja_api_service.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
+
+#if __has_include(<execinfo.h>)
+#include <execinfo.h>
+#define KORVALE_HAS_BACKTRACE 1
+#endif
+
+namespace {
+
+QString nuevoId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+const QString kFiltroAbierta = QStringLiteral("\"estado\" = 'abierta' AND \"device_id\" = ?");
+
+// The call stack at this point, one frame per line (empty where unavailable).
+QString pilaDeLlamadas()
+{
+#ifdef KORVALE_HAS_BACKTRACE
+    void* marcos[32];
+    const int n = backtrace(marcos, 32);
+    char** simbolos = backtrace_symbols(marcos, n);
+    QStringList lineas;
+    for (int i = 0; simbolos && i < n; ++i) lineas << QString::fromLocal8Bit(simbolos[i]);
+    free(simbolos);
+    return lineas.join(QLatin1Char('\n'));
+#else
+    return {};
+#endif
+}
+
+CajaModel cajaDeLocal(const LocalCaja& c)
+{
+    CajaModel m;
+    m.id = c.id;
+    m.montoInicial = c.montoInicial;
+    m.montoFinalDeclarado = c.montoFinalDeclarado;
+    m.montoFinalCalculado = c.montoFinalCalculado;
+    m.diferencia = c.diferencia;
+    m.estado = c.estado;
+    m.cerradaAt = c.cerradaEn;
+    m.nombreDispositivo = c.nombreDispositivo;
+    m.pendienteSync = c.pendienteSync;
+    return m;
+}
+
+std::optional<QString> nombreLimpio(const std::optional<QString>& nombre)
+{
+    if (!nombre) return std::nullopt;
+    const QString t = nombre->trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return t;
+}
+
+CajaModel cajaDeRespuesta(const QJsonValue& reply)
+{
+    if (!reply.isObject()) throw ParseError(QStringLiteral("La respuesta de la caja no es un objeto."));
+    return CajaModel::fromJson(reply.toObject());
+}
+
+}  // namespace
+
+CajaRepository::CajaRepository(CajaApiService& api, SecureStorageService& storage, AppDatabase& db)
+    : api_(api), storage_(storage), db_(db)
+{
+}
+
+std::unique_ptr<CajaRepository> CajaRepository::create(AppScope& scope)
+{
+    return std::make_unique<CajaRepository>(scope.get<CajaApiService>(), scope.get<SecureStorageService>(),
+                                            scope.get<AppDatabase>());
+}
+
+CajaRepository& cajaRepositoryProvider(AppScope& scope) { return scope.get<CajaRepository>(); }
+
+QCoro::Task<std::optional<CajaModel>> CajaRepository::actual()
+{
+    const QString deviceId = co_await storage_.getOrCreateDeviceId();
+    QJsonValue reply;
+    try {
+        reply = co_await api_.actual(deviceId);
+    } catch (const ApiError& e) {
+        if (!e.hasReply()) {
+            reply = QJsonValue::Undefined;
+        } else if (e.status() == 404) {
+            co_return std::nullopt;
+        } else {
+            qDebug().noquote() << "CajaRepository.actual() falló: status" << e.status() << "body"
+                               << QString::fromUtf8(QJsonDocument::fromVariant(e.body().toVariant()).toJson(
+                                      QJsonDocument::Compact))
+                               << "error" << e.message();
+            throw;
+        }
+    } catch (const ParseError& e) {
+        qDebug().noquote() << "CajaRepository.actual() falló parseando la respuesta: " + e.message();
+        qDebug().noquote() << "Body crudo recibido: " + QStringLiteral("(no disponible)");
+        qDebug().noquote() << pilaDeLlamadas();
+        throw;
+    }
+    if (reply.isUndefined()) co_return co_await actualOffline(deviceId);
+
+    try {
+        co_return cajaDeRespuesta(reply);
+    } catch (const ParseError& e) {
+        const QByteArray crudo = reply.isObject() ? QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact)
+                                 : reply.isArray() ? QJsonDocument(reply.toArray()).toJson(QJsonDocument::Compact)
+                                                   : reply.toVariant().toString().toUtf8();
+        qDebug().noquote() << "CajaRepository.actual() falló parseando la respuesta: " + e.message();
+        qDebug().noquote() << "Body crudo recibido: " + QString::fromUtf8(crudo);
+        qDebug().noquote() << pilaDeLlamadas();
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<CajaModel>> CajaRepository::actualOffline(QString deviceId)
+{
+    const std::optional<LocalCaja> fila = co_await db_.batch([&](DbTx& tx) {
+        return tx.seleccionarUno<LocalCaja>(kFiltroAbierta, {deviceId});
+    });
+    if (!fila) co_return std::nullopt;
+    co_return cajaDeLocal(*fila);
+}
+
+QCoro::Task<CajaModel> CajaRepository::abrir(qint64 montoInicial)
+{
+    const QString deviceId = co_await storage_.getOrCreateDeviceId();
+    const std::optional<QString> nombre = nombreLimpio(co_await storage_.getDeviceNombre());
+    bool sinRespuesta = false;
+    try {
+        const QJsonValue reply = co_await api_.abrir(deviceId, montoInicial, nombre);
+        co_return cajaDeRespuesta(reply);
+    } catch (const ApiError& e) {
+        if (e.hasReply()) throw;
+        sinRespuesta = true;
+    }
+    Q_ASSERT(sinRespuesta);
+    co_return co_await abrirOffline(deviceId, montoInicial, nombre);
+}
+
+QCoro::Task<CajaModel> CajaRepository::abrirOffline(QString deviceId, qint64 montoInicial,
+                                                    std::optional<QString> nombreDispositivo)
+{
+    LocalCaja caja;
+    caja.id = nuevoId();
+    caja.montoInicial = montoInicial;
+    caja.estado = QStringLiteral("abierta");
+    caja.deviceId = deviceId;
+    caja.nombreDispositivo = nombreDispositivo;
+    caja.ocurridaEn = ahora();
+    caja.pendienteSync = true;
+
+    QJsonObject body;
+    body.insert(QStringLiteral("id"), caja.id);
+    body.insert(QStringLiteral("monto_inicial"), montoInicial);
+    body.insert(QStringLiteral("device_id"), deviceId);
+    if (nombreDispositivo) body.insert(QStringLiteral("nombre_dispositivo"), *nombreDispositivo);
+    body.insert(QStringLiteral("ocurrida_en"), ocurridaEnIso(caja.ocurridaEn));
+
+    co_await db_.batch([&](DbTx& tx) {
+        tx.insertar(caja);
+        encolarOperacion(tx, caja.id, caja.ocurridaEn, body, tiposOperacion::kAbrirCaja);
+    });
+
+    CajaModel m;
+    m.id = caja.id;
+    m.montoInicial = montoInicial;
+    m.estado = caja.estado;
+    m.nombreDispositivo = nombreDispositivo;
+    m.pendienteSync = true;
+    co_return m;
+}
+
+QCoro::Task<CajaMovimientoModel> CajaRepository::registrarMovimiento(qint64 monto, QString nota, QString tipo)
+{
+    const QString deviceId = co_await storage_.getOrCreateDeviceId();
+    try {
+        const QJsonValue reply = co_await api_.registrarMovimiento(deviceId, monto, nota, tipo);
+        if (!reply.isObject()) throw ParseError(QStringLiteral("La respuesta del movimiento no es un objeto."));
+        co_return CajaMovimientoModel::fromJson(reply.toObject());
+    } catch (const ApiError& e) {
+        if (e.hasReply()) throw;
+    }
+    co_return co_await registrarMovimientoOffline(deviceId, monto, nota, tipo);
+}
+
+QCoro::Task<CajaMovimientoModel> CajaRepository::registrarMovimientoOffline(QString deviceId, qint64 monto,
+                                                                            QString nota, QString tipo)
+{
+    const QString id = nuevoId();
+    const QDateTime momento = ahora();
+    QJsonObject body;
+    body.insert(QStringLiteral("id"), id);
+    body.insert(QStringLiteral("tipo"), tipo);
+    body.insert(QStringLiteral("monto"), monto);
+    body.insert(QStringLiteral("nota"), nota);
+    body.insert(QStringLiteral("device_id"), deviceId);
+    body.insert(QStringLiteral("ocurrida_en"), ocurridaEnIso(momento));
+
+    co_await db_.batch([&](DbTx& tx) {
+        const std::optional<LocalCaja> caja = tx.seleccionarUno<LocalCaja>(kFiltroAbierta, {deviceId});
+        if (caja) {
+            LocalCajaMovimiento mov;
+            mov.id = id;
+            mov.cajaId = caja->id;
+            mov.tipo = tipo;
+            mov.monto = tipo == caja_movimiento_tipo::retiro ? -monto : monto;
+            mov.nota = nota;
+            mov.ocurridaEn = momento;
+            mov.pendienteSync = true;
+            tx.insertar(mov);
+        }
+        encolarOperacion(tx, id, momento, body, tiposOperacion::kRegistrarMovimiento);
+    });
+
+    CajaMovimientoModel m;
+    m.id = id;
+    co_return m;
+}
+
+QCoro::Task<CajaModel> CajaRepository::cerrar(qint64 montoFinalDeclarado)
+{
+    const QString deviceId = co_await storage_.getOrCreateDeviceId();
+    try {
+        const QJsonValue reply = co_await api_.cerrar(montoFinalDeclarado, deviceId);
+        co_return cajaDeRespuesta(reply);
+    } catch (const ApiError& e) {
+        if (e.hasReply()) throw;
+    }
+    co_return co_await cerrarOffline(deviceId, montoFinalDeclarado);
+}
+
+QCoro::Task<CajaModel> CajaRepository::cerrarOffline(QString deviceId, qint64 montoFinalDeclarado)
+{
+    const QDateTime momento = ahora();
+    QJsonObject body;
+    body.insert(QStringLiteral("monto_final_declarado"), montoFinalDeclarado);
+    body.insert(QStringLiteral("device_id"), deviceId);
+    body.insert(QStringLiteral("ocurrida_en"), ocurridaEnIso(momento));
+
+    const std::optional<LocalCaja> caja = co_await db_.batch([&](DbTx& tx) {
+        std::optional<LocalCaja> abierta = tx.seleccionarUno<LocalCaja>(kFiltroAbierta, {deviceId});
+        if (abierta) {
+            tx.actualizar(LocalCajasCompanion()
+                              .set(&LocalCaja::montoFinalDeclarado, std::optional<qint64>(montoFinalDeclarado))
+                              .set(&LocalCaja::estado, QStringLiteral("cerrada"))
+                              .set(&LocalCaja::cerradaEn, std::optional<QDateTime>(momento))
+                              .set(&LocalCaja::pendienteSync, true),
+                          QStringLiteral("\"id\" = ?"), {abierta->id});
+        }
+        encolarOperacion(tx, abierta ? abierta->id : nuevoId(), momento, body, tiposOperacion::kCerrarCaja);
+        return abierta;
+    });
+
+    CajaModel m;
+    m.id = caja ? caja->id : QString();
+    m.montoInicial = caja ? caja->montoInicial : 0;
+    m.estado = QStringLiteral("cerrada");
+    m.montoFinalDeclarado = montoFinalDeclarado;
+    m.cerradaAt = momento;
+    if (caja) m.nombreDispositivo = caja->nombreDispositivo;
+    m.pendienteSync = true;
+    co_return m;
+}
+
+QCoro::Task<PaginatedResponse<CajaModel>> CajaRepository::historial()
+{
+    const QJsonValue reply = co_await api_.historial();
+    co_return PaginatedResponse<CajaModel>::fromJson(reply, &CajaModel::fromJson);
+}
