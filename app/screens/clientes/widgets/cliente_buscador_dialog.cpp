@@ -1,0 +1,179 @@
+#include "screens/clientes/widgets/cliente_buscador_dialog.h"
+
+#include "core/widgets/progress_ring.h"
+#include "providers/clientes_providers.h"
+#include "screens/clientes/widgets/nuevo_cliente_dialog.h"
+#include "services/clientes_repository.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+ClienteBuscadorDialog::ClienteBuscadorDialog(AppScope& scope, Callback callback, QWidget* parent)
+    : QDialog(parent), scope_(scope), callback_(std::move(callback))
+{
+    setObjectName(QStringLiteral("clienteBuscadorDialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Elegir cliente"));
+    setAccessibleName(windowTitle());
+    setModal(true);
+    resize(400, 460);
+
+    auto* titulo = new QLabel(QStringLiteral("Elegir cliente"), this);
+    titulo->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("clienteBuscadorSearch"));
+    search_->setPlaceholderText(QStringLiteral("Buscar por nombre o DNI/CUIT..."));
+    search_->setAccessibleName(search_->placeholderText());
+    search_->setClearButtonEnabled(true);
+    spinner_ = new ProgressRing(16, 2, QColor(0x3D, 0x4F, 0xA8), this);
+    spinner_->setObjectName(QStringLiteral("clienteBuscadorSpinner"));
+    spinner_->hide();
+    auto* filaBusqueda = new QHBoxLayout;
+    filaBusqueda->addWidget(search_, 1);
+    filaBusqueda->addWidget(spinner_);
+
+    modelo_ = new QStandardItemModel(this);
+    lista_ = new QListView(this);
+    lista_->setObjectName(QStringLiteral("clienteBuscadorLista"));
+    lista_->setAccessibleName(QStringLiteral("Clientes"));
+    lista_->setModel(modelo_);
+    lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista_->setUniformItemSizes(false);
+    lista_->setSpacing(2);
+    vacio_ = new QLabel(QStringLiteral("Buscá para ver resultados"), this);
+    vacio_->setObjectName(QStringLiteral("clienteBuscadorVacio"));
+    vacio_->setAlignment(Qt::AlignCenter);
+    vacio_->setStyleSheet(QStringLiteral("color: #5A6078;"));
+
+    auto* nuevo = new QPushButton(QStringLiteral("+ Nuevo cliente"), this);
+    nuevo->setObjectName(QStringLiteral("clienteBuscadorNuevo"));
+    auto* consumidor = new QPushButton(QStringLiteral("Consumidor final"), this);
+    consumidor->setObjectName(QStringLiteral("clienteBuscadorConsumidorFinal"));
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancelar->setObjectName(QStringLiteral("clienteBuscadorCancelar"));
+    for (QPushButton* b : {nuevo, consumidor, cancelar}) {
+        b->setAutoDefault(false);
+        b->setAccessibleName(b->text());
+    }
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(nuevo);
+    botones->addStretch(1);
+    botones->addWidget(consumidor);
+    botones->addWidget(cancelar);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(titulo);
+    layout->addLayout(filaBusqueda);
+    layout->addWidget(lista_, 1);
+    layout->addWidget(vacio_, 1);
+    layout->addLayout(botones);
+
+    timer_ = new QTimer(this);
+    timer_->setSingleShot(true);
+    timer_->setInterval(kDebounceMs);
+    connect(timer_, &QTimer::timeout, this, [this] { buscar(); });
+    connect(search_, &QLineEdit::textChanged, this, &ClienteBuscadorDialog::alCambiarTexto);
+    connect(search_, &QLineEdit::returnPressed, this, [this] {
+        // Enter searches at once; with results already shown it moves to the list.
+        if (!resultados_.isEmpty() && !timer_->isActive()) {
+            lista_->setFocus();
+            lista_->setCurrentIndex(modelo_->index(0, 0));
+        } else if (!search_->text().trimmed().isEmpty()) {
+            timer_->stop();
+            buscar();
+        }
+    });
+    connect(lista_, &QListView::activated, this, [this](const QModelIndex& i) {
+        if (i.row() < resultados_.size()) elegir(resultados_.at(i.row()));
+    });
+    connect(lista_, &QListView::clicked, this, [this](const QModelIndex& i) {
+        if (i.row() < resultados_.size()) elegir(resultados_.at(i.row()));
+    });
+    connect(nuevo, &QPushButton::clicked, this, &ClienteBuscadorDialog::abrirNuevo);
+    connect(consumidor, &QPushButton::clicked, this, [this] { elegir(std::nullopt); });
+    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+
+    setTabOrder(search_, lista_);
+    setTabOrder(lista_, nuevo);
+    setTabOrder(nuevo, consumidor);
+    setTabOrder(consumidor, cancelar);
+    search_->setFocus();
+    mostrarResultados();
+}
+
+void ClienteBuscadorDialog::alCambiarTexto(const QString& text)
+{
+    if (text.trimmed().isEmpty()) {
+        timer_->stop();
+        ++generacion_;  // an answer still on its way is dropped
+        spinner_->hide();
+        resultados_.clear();
+        mostrarResultados();
+        return;
+    }
+    timer_->start();
+}
+
+QCoro::Task<> ClienteBuscadorDialog::buscar()
+{
+    const quint64 generacion = ++generacion_;
+    const QString texto = search_->text();
+    spinner_->show();
+    QPointer<ClienteBuscadorDialog> self(this);
+    try {
+        PaginatedResponse<ClienteModel> r = co_await clientesRepositoryProvider(scope_).listar(texto);
+        if (!self || generacion != generacion_) co_return;
+        resultados_ = r.data;
+        mostrarResultados();
+    } catch (const std::exception&) {
+        // A failed search keeps the results shown.
+        if (!self || generacion != generacion_) co_return;
+    }
+    spinner_->hide();
+}
+
+void ClienteBuscadorDialog::mostrarResultados()
+{
+    modelo_->clear();
+    for (const ClienteModel& c : resultados_) {
+        QString texto = c.nombre;
+        if (c.dniCuit && !c.dniCuit->isEmpty()) texto += QLatin1Char('\n') + *c.dniCuit;
+        auto* item = new QStandardItem(texto);
+        item->setData(c.id, Qt::UserRole);
+        item->setData(c.nombre, Qt::AccessibleTextRole);
+        modelo_->appendRow(item);
+    }
+    const bool vacio = resultados_.isEmpty();
+    lista_->setVisible(!vacio);
+    vacio_->setVisible(vacio);
+}
+
+void ClienteBuscadorDialog::elegir(std::optional<ClienteModel> cliente)
+{
+    if (elegido_) return;
+    elegido_ = true;
+    Callback callback = callback_;
+    accept();
+    if (callback) callback(std::move(cliente));
+}
+
+void ClienteBuscadorDialog::abrirNuevo()
+{
+    if (nuevo_) return;
+    nuevo_ = new NuevoClienteDialog(scope_, this);
+    nuevo_->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<NuevoClienteDialog> dialogo = nuevo_;
+    connect(nuevo_, &QDialog::finished, this, [this, dialogo](int result) {
+        if (result == QDialog::Accepted && dialogo && dialogo->creado()) elegir(*dialogo->creado());
+    });
+    nuevo_->open();
+}
+
+NuevoClienteDialog* ClienteBuscadorDialog::nuevoAbierto() const { return nuevo_; }

@@ -1,0 +1,298 @@
+#include "screens/ventas/widgets/articulo_search_field.h"
+
+#include "core/state/app_scope.h"
+#include "core/widgets/progress_ring.h"
+#include "screens/ventas/widgets/cart_list.h"
+#include "services/articulos_repository.h"
+
+#include <QAbstractListModel>
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kRolPrecio = Qt::UserRole + 1;
+constexpr int kRolPromocion = Qt::UserRole + 2;
+const QColor kVerde(0x1B, 0x8A, 0x3A);
+
+QIcon iconoBuscar()
+{
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x5A, 0x62, 0x80), 2));
+    p.drawEllipse(QRectF(3, 3, 10, 10));
+    p.drawLine(QPointF(11.5, 11.5), QPointF(17, 17));
+    return QIcon(pm);
+}
+
+// Two lines per result: the description, and the price line (green bold
+// while a promotion is in force).
+class ResultadoDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return QSize(option.rect.width(), option.fontMetrics.height() * 2 + 18);
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+        const QRect r = option.rect.adjusted(12, 6, -12, -6);
+        const int h = option.fontMetrics.height();
+        p->save();
+        p->setPen(QColor(0x1D, 0x22, 0x33));
+        p->drawText(QRect(r.left(), r.top(), r.width(), h), Qt::AlignLeft | Qt::AlignVCenter,
+                    option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, r.width()));
+        QFont f = option.font;
+        const bool promo = index.data(kRolPromocion).toBool();
+        if (promo) f.setBold(true);
+        p->setFont(f);
+        p->setPen(promo ? kVerde : QColor(0x5A, 0x62, 0x80));
+        p->drawText(QRect(r.left(), r.top() + h + 4, r.width(), h), Qt::AlignLeft | Qt::AlignVCenter,
+                    index.data(kRolPrecio).toString());
+        p->restore();
+    }
+};
+}  // namespace
+
+// The listed articles.
+class ArticuloResultadosModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(items.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= items.size()) return {};
+        const ArticuloModel& a = items[index.row()];
+        switch (role) {
+        case Qt::DisplayRole: return a.descripcion;
+        case Qt::AccessibleTextRole: return a.descripcion + QStringLiteral(", ") + ArticuloSearchField::textoPrecio(a);
+        case kRolPrecio: return ArticuloSearchField::textoPrecio(a);
+        case kRolPromocion: return a.promocionVigente;
+        default: return {};
+        }
+    }
+    void reemplazar(QList<ArticuloModel> nuevos)
+    {
+        beginResetModel();
+        items = std::move(nuevos);
+        endResetModel();
+    }
+    QList<ArticuloModel> items;
+};
+
+ArticuloSearchField::Buscador ArticuloSearchField::buscadorDe(AppScope& scope)
+{
+    ArticulosRepository* repo = &scope.get<ArticulosRepository>();
+    return [repo](QString text) -> QCoro::Task<QList<ArticuloModel>> {
+        ArticulosPage page = co_await repo->listar(text);
+        co_return std::move(page.data);
+    };
+}
+
+ArticuloSearchField::ArticuloSearchField(AppScope& scope, bool compact, QWidget* parent)
+    : ArticuloSearchField(buscadorDe(scope), compact, parent)
+{
+}
+
+ArticuloSearchField::ArticuloSearchField(Buscador buscar, bool compact, QWidget* parent)
+    : QWidget(parent), buscar_(std::move(buscar)), compact_(compact), campo_(new QLineEdit(this)),
+      progreso_(new ProgressRing(18, 2.0, QColor(0x3D, 0x4F, 0xA8), campo_)),
+      lista_(new QListView(this)), modelo_(new ArticuloResultadosModel(this)), timer_(new QTimer(this))
+{
+    setObjectName(QStringLiteral("articuloSearchField"));
+    const QString hint = QStringLiteral("Buscar artículo por descripción o código...");
+    campo_->setObjectName(QStringLiteral("buscarArticulo"));
+    campo_->setPlaceholderText(hint);
+    campo_->setAccessibleName(hint);
+    campo_->addAction(iconoBuscar(), QLineEdit::LeadingPosition);
+    campo_->setTextMargins(0, 0, 26, 0);
+    campo_->installEventFilter(this);
+    progreso_->hide();
+
+    lista_->setObjectName(QStringLiteral("resultadosArticulos"));
+    lista_->setAccessibleName(QStringLiteral("Resultados de la búsqueda"));
+    lista_->setModel(modelo_);
+    lista_->setItemDelegate(new ResultadoDelegate(lista_));
+    lista_->setUniformItemSizes(true);
+    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lista_->setMaximumHeight(kAltoMaximoLista);
+    lista_->setStyleSheet(QStringLiteral(
+        "QListView { background: #FFFFFF; border: 1px solid #DDE0EC; border-radius: 8px; }"
+        "QListView::item:selected { background: #E7E9F4; }"));
+    lista_->installEventFilter(this);
+    lista_->hide();
+
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    col->addWidget(campo_);
+    col->addWidget(lista_);
+
+    timer_->setSingleShot(true);
+    timer_->setInterval(kDebounceMs);
+    connect(timer_, &QTimer::timeout, this, [this] { this->buscar(campo_->text(), false); });
+    connect(campo_, &QLineEdit::textEdited, this, &ArticuloSearchField::alCambiarTexto);
+    connect(campo_, &QLineEdit::returnPressed, this, &ArticuloSearchField::alEnviar);
+    connect(lista_, &QListView::clicked, this, &ArticuloSearchField::elegirIndice);
+    connect(lista_, &QListView::activated, this, &ArticuloSearchField::elegirIndice);
+    setFocusProxy(campo_);
+}
+
+ArticuloSearchField::~ArticuloSearchField() = default;
+
+const QList<ArticuloModel>& ArticuloSearchField::resultados() const { return modelo_->items; }
+
+void ArticuloSearchField::enfocar()
+{
+    campo_->setFocus(Qt::ShortcutFocusReason);
+    campo_->selectAll();
+}
+
+QString ArticuloSearchField::textoPrecio(const ArticuloModel& a)
+{
+    QString t = CartList::montoPlano(a.precioVenta);
+    if (a.promocionVigente) t += QStringLiteral(" → ") + CartList::montoPlano(a.precioVigente);
+    if (a.stockActual) t += QStringLiteral(" · stock: ") + QString::number(*a.stockActual);
+    return t;
+}
+
+void ArticuloSearchField::alCambiarTexto(const QString& text)
+{
+    if (text.isEmpty()) {
+        timer_->stop();
+        ++generacion_;  // an answer still on its way must not bring the list back
+        setBuscando(false);
+        limpiarResultados();
+        return;
+    }
+    timer_->start();
+}
+
+void ArticuloSearchField::alEnviar()
+{
+    const QString text = campo_->text();
+    if (text.trimmed().isEmpty()) return;
+    timer_->stop();
+    buscar(text, true);
+}
+
+QCoro::Task<> ArticuloSearchField::buscar(QString text, bool elegirPrimero)
+{
+    const quint64 generacion = ++generacion_;
+    setBuscando(true);
+    QPointer<ArticuloSearchField> self(this);
+    QList<ArticuloModel> encontrados;
+    bool ok = true;
+    try {
+        encontrados = co_await buscar_(text);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!self || generacion != generacion_) co_return;  // a newer search owns the list
+    setBuscando(false);
+    if (ok) {
+        if (elegirPrimero && !encontrados.isEmpty()) {
+            const ArticuloModel primero = encontrados.first();
+            mostrarResultados(std::move(encontrados));
+            elegir(primero);
+        } else {
+            mostrarResultados(std::move(encontrados));
+        }
+    }
+    Q_EMIT busquedaTerminada();
+}
+
+void ArticuloSearchField::elegirIndice(const QModelIndex& index)
+{
+    if (!index.isValid() || index.row() >= modelo_->items.size()) return;
+    elegir(modelo_->items[index.row()]);
+}
+
+void ArticuloSearchField::elegir(const ArticuloModel& articulo)
+{
+    const ArticuloModel copia = articulo;
+    timer_->stop();
+    ++generacion_;
+    setBuscando(false);
+    campo_->clear();
+    limpiarResultados();
+    if (compact_) campo_->clearFocus();
+    else campo_->setFocus(Qt::OtherFocusReason);
+    Q_EMIT seleccionado(copia);
+}
+
+void ArticuloSearchField::mostrarResultados(QList<ArticuloModel> articulos)
+{
+    modelo_->reemplazar(std::move(articulos));
+    lista_->setVisible(!modelo_->items.isEmpty());
+    if (!modelo_->items.isEmpty()) {
+        const int filas = std::min<int>(static_cast<int>(modelo_->items.size()), 8);
+        const int alto = lista_->sizeHintForRow(0) * filas + 2 * lista_->frameWidth() + 2;
+        lista_->setFixedHeight(std::min(alto, kAltoMaximoLista));
+    }
+}
+
+void ArticuloSearchField::limpiarResultados()
+{
+    modelo_->reemplazar({});
+    lista_->hide();
+}
+
+void ArticuloSearchField::setBuscando(bool on)
+{
+    buscando_ = on;
+    progreso_->move(campo_->width() - progreso_->width() - 8, (campo_->height() - progreso_->height()) / 2);
+    progreso_->setVisible(on);
+}
+
+bool ArticuloSearchField::eventFilter(QObject* watched, QEvent* event)
+{
+    // Esc clears a typed search first; only an empty field lets it close the screen.
+    if (watched == campo_ && event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !campo_->text().isEmpty()) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == campo_ && key->key() == Qt::Key_Down && lista_->isVisible()) {
+            lista_->setFocus(Qt::TabFocusReason);
+            lista_->setCurrentIndex(modelo_->index(0));
+            return true;
+        }
+        if (watched == campo_ && key->key() == Qt::Key_Escape && !campo_->text().isEmpty()) {
+            campo_->clear();
+            alCambiarTexto(QString());
+            return true;
+        }
+        if (watched == lista_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            elegirIndice(lista_->currentIndex());
+            return true;
+        }
+        if (watched == lista_ && key->key() == Qt::Key_Up && lista_->currentIndex().row() <= 0) {
+            campo_->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    if (watched == campo_ && event->type() == QEvent::Resize && progreso_->isVisible()) setBuscando(true);
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,122 @@
+#include "services/clientes_repository.h"
+
+#include "core/network/api_error.h"
+#include "core/network/json_read.h"
+#include "core/offline/app_database.h"
+#include "core/offline/operaciones_pendientes.h"
+#include "core/state/app_scope.h"
+#include "core/storage/secure_storage_service.h"
+#include "services/clientes_api_service.h"
+
+#include <QUuid>
+
+namespace {
+QJsonObject objeto(const QJsonValue& v)
+{
+    if (!v.isObject()) throw ParseError(QStringLiteral("Respuesta inválida del servidor."));
+    return v.toObject();
+}
+}  // namespace
+
+ClientesRepository::ClientesRepository(ClientesApiService& api, AppDatabase& db, SecureStorageService& storage)
+    : api_(api), db_(db), storage_(storage)
+{
+}
+
+ClientesRepository::ClientesRepository(AppScope& scope)
+    : ClientesRepository(scope.get<ClientesApiService>(), scope.get<AppDatabase>(),
+                         scope.get<SecureStorageService>())
+{
+}
+
+QCoro::Task<PaginatedResponse<ClienteModel>> ClientesRepository::listar(QString search)
+{
+    // Built before the co_await: GCC 12 mishandles temporaries inside co_await expressions.
+    std::optional<QString> filtro;
+    if (!search.isEmpty()) filtro = search;
+    const QJsonValue reply = co_await api_.listar(filtro);
+    co_return PaginatedResponse<ClienteModel>::fromJson(reply, &ClienteModel::fromJson);
+}
+
+QCoro::Task<ClienteModel> ClientesRepository::ver(QString id)
+{
+    const QJsonValue reply = co_await api_.ver(id);
+    co_return ClienteModel::fromJson(objeto(reply));
+}
+
+QCoro::Task<ClienteModel> ClientesRepository::crear(QJsonObject body)
+{
+    std::optional<ClienteModel> creado;
+    try {
+        const QJsonValue reply = co_await api_.crear(body);
+        creado = ClienteModel::fromJson(objeto(reply));
+    } catch (const ApiError& e) {
+        if (e.hasReply()) throw;
+    }
+    if (creado) co_return *creado;
+    co_return co_await crearSinConexion(std::move(body));
+}
+
+QCoro::Task<ClienteModel> ClientesRepository::crearSinConexion(QJsonObject body)
+{
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QDateTime ahora = reloj_();
+    // Validates the body (a name is required) before anything is written.
+    const ClienteModel cliente = ClienteModel::desdeCuerpoNuevo(id, body);
+
+    LocalCliente fila;
+    fila.id = id;
+    fila.nombre = cliente.nombre;
+    fila.dniCuit = cliente.dniCuit;
+    fila.condicionIva = cliente.condicionIva;
+    fila.direccion = cliente.direccion;
+    fila.telefono = cliente.telefono;
+    fila.email = cliente.email;
+    fila.zona = cliente.zona;
+    fila.porcentajeDescuento = cliente.porcentajeDescuento;
+    fila.activo = true;
+    fila.limiteCuentaCorriente = cliente.limiteCuentaCorriente;
+    fila.pendienteSync = true;
+
+    QJsonObject payload = body;
+    payload.insert(QStringLiteral("id"), id);
+    payload.insert(QStringLiteral("ocurrida_en"), ocurridaEnIso(ahora));
+
+    co_await db_.batch([&](DbTx& tx) {
+        tx.insertar(fila);
+        encolarOperacion(tx, id, ahora, payload, tiposOperacion::kCrearCliente);
+    });
+    co_return cliente;
+}
+
+QCoro::Task<ClienteModel> ClientesRepository::actualizar(QString id, QJsonObject body)
+{
+    const QJsonValue reply = co_await api_.actualizar(id, body);
+    co_return ClienteModel::fromJson(objeto(reply));
+}
+
+QCoro::Task<ClienteCuentaCorrienteModel> ClientesRepository::cuentaCorriente(QString id)
+{
+    const QJsonValue reply = co_await api_.cuentaCorriente(id);
+    co_return ClienteCuentaCorrienteModel::fromJson(objeto(reply));
+}
+
+QCoro::Task<qint64> ClientesRepository::registrarPago(QString id, QString formaPago, qint64 monto,
+                                                      std::optional<QString> nota)
+{
+    const QString deviceId = co_await storage_.getOrCreateDeviceId();
+    const QJsonValue reply = co_await api_.registrarPago(id, formaPago, monto, nota, deviceId);
+    co_return json::entero(objeto(reply), "saldo");
+}
+
+QCoro::Task<ClienteEstadisticasModel> ClientesRepository::estadisticas(QString id)
+{
+    const QJsonValue reply = co_await api_.estadisticas(id);
+    co_return ClienteEstadisticasModel::fromJson(objeto(reply));
+}
+
+QCoro::Task<PaginatedResponse<VentaModel>> ClientesRepository::ventas(QString id)
+{
+    const QJsonValue reply = co_await api_.ventas(id);
+    co_return PaginatedResponse<VentaModel>::fromJson(reply, &VentaModel::fromJson);
+}
