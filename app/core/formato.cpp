@@ -152,3 +152,14 @@ QString iniciales(const QString& name)
     if (words.size() > 1) out += words.last().left(1);
     return out.toUpper();
 }
+
+QString montoPlano(qint64 centavos)
+{
+    const bool negativo = centavos < 0;
+    // The magnitude as unsigned so the smallest qint64 is exact too.
+    const quint64 abs = negativo ? quint64(0) - quint64(centavos) : quint64(centavos);
+    return QStringLiteral("%1%2.%3")
+        .arg(negativo ? QStringLiteral("-") : QString())
+        .arg(abs / 100)
+        .arg(abs % 100, 2, 10, QLatin1Char('0'));
+}

@@ -13,6 +13,9 @@
 QString pesos(double amount);
 // The same for an amount already in centavos (exact for any size).
 QString pesosDeCentavos(qint64 centavos);
+// The plain style without its "$": pesos with exactly two decimals, "." as the
+// decimal point, no grouping, the sign first ("1500.50", "-12.00").
+QString montoPlano(qint64 centavos);
 
 // "lunes 3 de marzo".
 QString fechaLarga(const QDate& date);

@@ -1,6 +1,8 @@
 #pragma once
 // Texts, colours and the amount style of the cash screens.
 
+#include "core/formato.h"
+
 #include <QColor>
 #include <QString>
 
@@ -14,12 +16,7 @@ inline const QColor kGris{0x6B, 0x70, 0x80};
 // "$" and the amount in pesos with two decimals and a point: "$1500.50", "$-12.00".
 inline QString dinero(qint64 centavos)
 {
-    const bool negativo = centavos < 0;
-    const quint64 abs = negativo ? quint64(0) - quint64(centavos) : quint64(centavos);
-    return QStringLiteral("$%1%2.%3")
-        .arg(negativo ? QStringLiteral("-") : QString())
-        .arg(abs / 100)
-        .arg(abs % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("$") + montoPlano(centavos);
 }
 
 // The colour of a difference: green for none, red when cash is missing, amber when over.

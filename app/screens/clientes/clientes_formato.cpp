@@ -4,17 +4,6 @@
 
 namespace clientes_ui {
 
-QString montoPlano(qint64 centavos)
-{
-    const bool negativo = centavos < 0;
-    // Works on the magnitude as unsigned so the smallest qint64 is exact too.
-    const quint64 abs = negativo ? quint64(0) - quint64(centavos) : quint64(centavos);
-    return QStringLiteral("%1%2.%3")
-        .arg(negativo ? QStringLiteral("-") : QString())
-        .arg(abs / 100)
-        .arg(abs % 100, 2, 10, QLatin1Char('0'));
-}
-
 NivelSaldo nivelSaldo(qint64 saldo, std::optional<qint64> limite)
 {
     if (saldo < 1) return NivelSaldo::Verde;

@@ -2,6 +2,8 @@
 // Small display rules of the customer screens (and of the supplier page,
 // which shows current accounts the same way).
 
+#include "core/formato.h"
+
 #include <QColor>
 #include <QString>
 
@@ -13,7 +15,7 @@ namespace clientes_ui {
 
 // Amount in the plain style: pesos with exactly two decimals, "." as the
 // decimal point, no grouping, the sign first ("12.50", "-5.00").
-QString montoPlano(qint64 centavos);
+using ::montoPlano;
 
 // The colour of a current-account balance: green below 1 cent, red when the
 // debt exceeds the limit, amber otherwise (a debt within the limit or no limit).

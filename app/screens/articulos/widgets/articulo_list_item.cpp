@@ -1,16 +1,15 @@
 #include "screens/articulos/widgets/articulo_list_item.h"
 
+#include "core/formato.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 QString precioPlano(qint64 centavos)
 {
-    const bool negativo = centavos < 0;
-    const quint64 m = negativo ? quint64(0) - quint64(centavos) : quint64(centavos);
-    return QStringLiteral("%1$%2.%3")
-        .arg(negativo ? QStringLiteral("-") : QString())
-        .arg(m / 100)
-        .arg(m % 100, 2, 10, QLatin1Char('0'));
+    // The sign goes before the "$" here ("-$5.00").
+    const QString monto = montoPlano(centavos);
+    return monto.startsWith(QLatin1Char('-')) ? QStringLiteral("-$") + monto.mid(1) : QStringLiteral("$") + monto;
 }
 
 QString subtituloArticulo(const ArticuloModel& a)

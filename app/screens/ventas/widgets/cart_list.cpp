@@ -1,5 +1,7 @@
 #include "screens/ventas/widgets/cart_list.h"
 
+#include "core/formato.h"
+
 #include "providers/cart_provider.h"
 
 #include <QFrame>
@@ -201,13 +203,9 @@ CartList::CartList(QWidget* parent) : QWidget(parent)
 
 QString CartList::montoPlano(qint64 centavos)
 {
-    const bool negativo = centavos < 0;
-    // Magnitude as unsigned so the most negative value does not overflow.
-    const quint64 abs = negativo ? quint64(0) - quint64(centavos) : quint64(centavos);
-    return QStringLiteral("%1$%2.%3")
-        .arg(negativo ? QStringLiteral("-") : QString())
-        .arg(abs / 100)
-        .arg(abs % 100, 2, 10, QLatin1Char('0'));
+    // The sign goes before the "$" here ("-$5.00").
+    const QString monto = ::montoPlano(centavos);
+    return monto.startsWith(QLatin1Char('-')) ? QStringLiteral("-$") + monto.mid(1) : QStringLiteral("$") + monto;
 }
 
 void CartList::setItems(const QList<CartItem>& items)
