@@ -13,6 +13,7 @@
 #include "services/caja_api_service.h"
 #include "services/caja_repository.h"
 #include "support/coro_test.h"
+#include "support/demo_server_process.h"
 #include "support/fake_platform.h"
 #include "support/test_registry.h"
 
@@ -25,42 +26,7 @@
 
 namespace {
 
-// korvale-devserver on the given port (0: a free one) over a data file.
-class Servidor {
-public:
-    Servidor(const QString& datos, quint16 puerto, bool reset)
-    {
-        proceso_.setProgram(QStringLiteral(KORVALE_DEVSERVER));
-        QStringList args{"--port", QString::number(puerto), "--data", datos};
-        if (reset) args << "--reset";
-        proceso_.setArguments(args);
-        proceso_.setProcessChannelMode(QProcess::SeparateChannels);
-        proceso_.start();
-        (void)QTest::qWaitFor([this] { return proceso_.canReadLine() || proceso_.state() == QProcess::NotRunning; },
-                        60000);
-        const QString linea = QString::fromUtf8(proceso_.readLine());
-        static const QRegularExpression url(QStringLiteral(R"(http:\/\/127\.0\.0\.1:(\d+)\/gestion\/api)"));
-        const auto m = url.match(linea);
-        if (m.hasMatch()) {
-            base_ = QUrl(m.captured(0));
-            puerto_ = quint16(m.captured(1).toUInt());
-        }
-    }
-    ~Servidor() { detener(); }
-    void detener()
-    {
-        if (proceso_.state() == QProcess::NotRunning) return;
-        proceso_.kill();
-        proceso_.waitForFinished(10000);
-    }
-    QUrl base() const { return base_; }
-    quint16 puerto() const { return puerto_; }
-
-private:
-    QProcess proceso_;
-    QUrl base_;
-    quint16 puerto_ = 0;
-};
+using Servidor = DemoServerProcess;
 
 QCoro::Task<QString> iniciarSesion(ApiClient& api)
 {

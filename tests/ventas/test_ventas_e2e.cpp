@@ -14,6 +14,7 @@
 #include "services/ventas_api_service.h"
 #include "services/ventas_repository.h"
 #include "support/coro_test.h"
+#include "support/demo_server_process.h"
 #include "support/fake_platform.h"
 #include "support/test_registry.h"
 
@@ -27,39 +28,7 @@
 
 namespace {
 
-// korvale-devserver on the given port (0: a free one) over a data file.
-class DemoServer {
-public:
-    DemoServer(const QString& datos, quint16 puerto, bool reset)
-    {
-        proceso_.setProgram(QStringLiteral(KORVALE_DEVSERVER));
-        QStringList args{"--port", QString::number(puerto), "--data", datos};
-        if (reset) args << "--reset";
-        proceso_.setArguments(args);
-        proceso_.start();
-        (void)QTest::qWaitFor([this] { return proceso_.canReadLine() || proceso_.state() == QProcess::NotRunning; }, 60000);
-        static const QRegularExpression url(QStringLiteral(R"(http:\/\/127\.0\.0\.1:(\d+)\/gestion\/api)"));
-        const auto m = url.match(QString::fromUtf8(proceso_.readLine()));
-        if (m.hasMatch()) {
-            base_ = QUrl(m.captured(0));
-            puerto_ = quint16(m.captured(1).toUInt());
-        }
-    }
-    ~DemoServer() { detener(); }
-    void detener()
-    {
-        if (proceso_.state() == QProcess::NotRunning) return;
-        proceso_.kill();
-        proceso_.waitForFinished(10000);
-    }
-    QUrl base() const { return base_; }
-    quint16 puerto() const { return puerto_; }
-
-private:
-    QProcess proceso_;
-    QUrl base_;
-    quint16 puerto_ = 0;
-};
+using DemoServer = DemoServerProcess;
 
 QJsonObject obj(const QJsonValue& v) { return v.toObject(); }
 
