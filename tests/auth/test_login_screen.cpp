@@ -3,7 +3,9 @@
 
 #include "controllers/auth_controller.h"
 #include "core/navigation/app_scaffold.h"
+#include "core/navigation/home_top_bar.h"
 #include "core/navigation/navigator.h"
+#include "core/offline/sync_status_indicator.h"
 #include "core/state/app_scope.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/primary_button.h"
@@ -15,6 +17,7 @@
 #include "screens/login/select_business_screen.h"
 #include "support/fake_platform.h"
 #include "support/scripted_server.h"
+#include "support/sync_de_prueba.h"
 
 #include "support/test_registry.h"
 
@@ -45,6 +48,7 @@ struct Harness {
     ScriptedServer server;
     FakePlatform fake;
     AppScope scope{*fake.platform(), server.baseUrl()};
+    std::shared_ptr<SyncDePrueba> sync = instalarSyncDePrueba(scope);
     std::unique_ptr<MainApp> app;
 
     Harness()
@@ -106,6 +110,26 @@ private Q_SLOTS:
                                                         {"producto", "gimnasio"}}));
         QVERIFY(!req[0].hasHeader("Authorization"));
         QCOMPARE(h.fake.store.values.value("auth_token"), QStringLiteral("tok-9"));
+    }
+
+    void signedInHomeShowsTheSyncIndicatorAndStartsSync()
+    {
+        Harness h;
+        h.server.always("POST", "/login", ScriptedReply::json(200, QJsonObject{{"token", "tok-9"}, {"user", usuario()}}));
+        QTRY_VERIFY(h.login());
+        h.escribir("ana@x.com", "pw");
+        h.ingresar();
+        QTRY_VERIFY(h.top<HomeScreen>());
+        HomeTopBar* bar = h.top<HomeScreen>()->topBar();
+        auto* indicator = bar->findChild<SyncStatusIndicator*>(QStringLiteral("syncStatusIndicator"));
+        QVERIFY(indicator);
+        QCOMPARE(indicator->parentWidget()->objectName(), QStringLiteral("syncSlot"));
+        QTRY_VERIFY(indicator->isVisible());
+        // Showing home starts synchronisation, with the token already in place.
+        QTRY_COMPARE(h.sync->corridas, 1);
+        QTRY_COMPARE(indicator->accessibleName(), QStringLiteral("Sincronizado"));
+        QCOMPARE(indicator->toolTip(), indicator->accessibleName());
+        QCOMPARE(indicator->colorActual(), QColor("#1E9E6F"));
     }
 
     void emptyFieldsAreNotSent_data()

@@ -4,6 +4,7 @@
 #include "controllers/auth_controller.h"
 #include "core/navigation/navigator.h"
 #include "core/network/api_client.h"
+#include "core/offline/sync_controller.h"
 #include "core/state/app_scope.h"
 #include "core/widgets/contrato_gate.h"
 #include "main.h"
@@ -14,6 +15,7 @@
 #include "support/coro_test.h"
 #include "support/fake_platform.h"
 #include "support/scripted_server.h"
+#include "support/sync_de_prueba.h"
 
 #include "support/test_registry.h"
 
@@ -41,9 +43,11 @@ QJsonObject empleada(std::optional<QString> contrato = std::nullopt)
 // One start of the application over a given store and server address.
 struct Start {
     AppScope scope;
+    std::shared_ptr<SyncDePrueba> sync;
     std::unique_ptr<MainApp> app;
     Start(FakePlatform& fake, const QUrl& base, int retryMs = 20) : scope(*fake.platform(), base)
     {
+        sync = instalarSyncDePrueba(scope);
         scope.get<AuthController>().setRetryDelayMs(retryMs);
         app = std::make_unique<MainApp>(scope);
         app->resize(1000, 700);
@@ -108,6 +112,30 @@ private Q_SLOTS:
         }
         if (!token) QVERIFY(server.requests().isEmpty());
         QCOMPARE(start.app->navigator()->depth(), 1);
+        // A restored sign-in starts synchronisation from the home screen.
+        if (screen == QLatin1String("HomeScreen")) QTRY_COMPARE(start.sync->corridas, 1);
+        else QCOMPARE(start.sync->corridas, 0);
+    }
+
+    void closingDuringASyncRunIsSafe()
+    {
+        // The real run: local database in the platform's documents folder, scripted server.
+        ScriptedServer server;
+        FakePlatform fake;
+        auto scope = std::make_unique<AppScope>(*fake.platform(), server.baseUrl());
+        scope->get<ApiClient>().setToken(QStringLiteral("tok"));
+        SyncController& controller = scope->get<SyncController>();
+        {
+            auto run = controller.sincronizar();
+            QVERIFY(controller.enCurso());  // waiting on the local database or the server
+        }
+        // Closing the application: the scope goes while the run is suspended.
+        scope.reset();
+        // What was still in flight completes; nothing resumes on the destroyed objects.
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
     }
 
     void after401TheNextStartCallsNoServer()

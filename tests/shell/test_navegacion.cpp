@@ -15,6 +15,7 @@
 #include "screens/home/home_screen.h"
 #include "screens/login/widgets/auth_layout.h"
 #include "support/fake_platform.h"
+#include "support/sync_de_prueba.h"
 
 #include "support/test_registry.h"
 
@@ -72,6 +73,7 @@ public:
 struct Shell {
     FakePlatform fake;
     AppScope scope{*fake.platform(), QUrl("http://127.0.0.1:1/gestion/api")};
+    std::shared_ptr<SyncDePrueba> sync = instalarSyncDePrueba(scope);
     FakeShell* shell;
     Navigator nav;
     explicit Shell(std::optional<UserModel> user, int width = 1200)

@@ -53,6 +53,7 @@
 #include "core/offline/local_rows.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPromise>
 #include <QString>
@@ -60,9 +61,11 @@
 #include <QCoroFuture>
 #include <QCoroTask>
 
+#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 class AppScope;
@@ -210,7 +213,8 @@ public:
                        if (e) promise->setException(e);
                        promise->finish();
                    });
-            co_await future;
+            Espera<T> espera{this, std::move(future)};  // a named local: see the GCC 12 note above
+            co_await espera;
         } else {
             auto resultado = std::make_shared<std::optional<T>>();
             enviar([fn = std::move(fn), resultado](DbTx& tx) mutable { resultado->emplace(fn(tx)); },
@@ -219,8 +223,46 @@ public:
                        else promise->addResult(std::move(**resultado));
                        promise->finish();
                    });
-            co_return co_await future;
+            Espera<T> espera{this, std::move(future)};
+            co_return co_await espera;
         }
+    }
+
+    // Awaits a future (a batch's result, or other work of a caller that lives
+    // no longer than this database). The caller is resumed only while this
+    // database exists: when it is destroyed with work still in flight (the
+    // whole application scope torn down during a sync run), that work
+    // finishes but its callers, whose objects went with the scope, are never
+    // resumed (their suspended frames are left as they are) instead of
+    // running on destroyed objects.
+    template <class T>
+    struct Espera {
+        AppDatabase* db;
+        QFuture<T> future;
+        bool await_ready() const { return future.isFinished(); }
+        void await_suspend(std::coroutine_handle<> caller)
+        {
+            auto* watcher = new QFutureWatcher<T>();
+            QObject::connect(watcher, &QFutureWatcherBase::finished, db, [watcher, caller] {
+                watcher->deleteLater();
+                caller.resume();
+            });
+            QObject::connect(db, &QObject::destroyed, watcher, &QObject::deleteLater);
+            watcher->setFuture(future);
+        }
+        T await_resume()
+        {
+            // Already finished: this only rethrows the batch's exception.
+            if constexpr (std::is_void_v<T>) future.waitForFinished();
+            else return future.result();
+        }
+    };
+
+    // Build it as a named local before co_await (the GCC 12 note above).
+    template <class T>
+    Espera<T> esperar(QFuture<T> future)
+    {
+        return Espera<T>{this, std::move(future)};
     }
 
     // Schema version stored in the file (PRAGMA user_version).

@@ -6,6 +6,7 @@
 #include "core/navigation/home_top_bar.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/sesion_shell.h"
+#include "core/offline/sync_status_indicator.h"
 #include "core/state/app_scope.h"
 
 #include <QGridLayout>
@@ -22,6 +23,7 @@ HomeScreen::HomeScreen(AppScope& scope, QWidget* parent) : QWidget(parent), shel
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     topBar_ = new HomeTopBar(shell_, this);
+    topBar_->setSyncIndicator(new SyncStatusIndicator(scope, topBar_));
     col->addWidget(topBar_);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
