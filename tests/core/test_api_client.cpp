@@ -126,7 +126,37 @@ private Q_SLOTS:
         server.always("GET", "/articulos/exportar",
                       ScriptedReply::raw(200, QByteArray("a;b\n1;2\n"), "text/csv"));
         ApiClient client(server.baseUrl());
-        QCOMPARE(runTask(client.getBytes("/articulos/exportar")), QByteArray("a;b\n1;2\n"));
+        client.setToken(QStringLiteral("tok"));
+        QCOMPARE(runTask(client.getBytes("/articulos/exportar", {{"q", "a+b"}}, {{"X-Tablet-Token", "t1"}})),
+                 QByteArray("a;b\n1;2\n"));
+        // Received on a thread of its own, sent like every other call.
+        const auto r = server.requests().at(0);
+        QCOMPARE(r.query, QStringLiteral("q=a%2Bb"));
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok"));
+        QCOMPARE(r.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(r.header("X-Tablet-Token"), QByteArray("t1"));
+    }
+
+    void byteDownloadFailures()
+    {
+        ScriptedServer server;
+        server.always("GET", "/a", ScriptedReply::json(404, obj(R"({"message":"No existe"})")));
+        server.always("GET", "/b", ScriptedReply::drop());
+        server.always("GET", "/lento", ScriptedReply::hang());
+        ApiClient client(server.baseUrl(), ApiTimeouts{std::chrono::milliseconds(300), std::chrono::milliseconds(300)});
+
+        const ApiError a = failureOf(client.getBytes("/a"));
+        QCOMPARE(a.status(), 404);
+        QCOMPARE(a.body().toObject().value("message").toString(), QStringLiteral("No existe"));
+        QVERIFY(!failureOf(client.getBytes("/b")).hasReply());
+        QVERIFY(!failureOf(client.getBytes("/lento")).hasReply());
+
+        // The client going away mid-download ends the call as "no reply".
+        auto corto = std::make_unique<ApiClient>(server.baseUrl());
+        QCoro::Task<QByteArray> pendiente = corto->getBytes("/lento");
+        QTRY_COMPARE(server.requestsTo("/lento").size(), 2);
+        corto.reset();
+        QVERIFY(!failureOf(std::move(pendiente)).hasReply());
     }
 
     void pathIdentifiersAreOneSegment_data()

@@ -9,8 +9,94 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QPromise>
+#include <QThread>
 #include <QTimer>
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
+
+namespace {
+// What a download left behind, written on the download thread before its
+// future finishes and read on the UI thread after.
+struct ResultadoDescarga {
+    bool terminada = false;
+    bool connectTimedOut = false;
+    QVariant status;
+    QString errorString;
+    QByteArray body;
+};
+
+// Connect time-out: from the socket starting to connect until the request is
+// sent. When it runs out, marcar() is called and the reply aborted.
+QTimer* vigilarConexion(QNetworkReply* reply, std::chrono::milliseconds timeout, std::function<void()> marcar)
+{
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setInterval(timeout);
+    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, timer, qOverload<>(&QTimer::start));
+    QObject::connect(reply, &QNetworkReply::requestSent, timer, &QTimer::stop);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply, marcar = std::move(marcar)] {
+        marcar();
+        reply->abort();
+    });
+    return timer;
+}
+}  // namespace
+
+// The thread that receives getBytes replies, with its own network manager.
+struct ApiClient::Descargas {
+    QThread hilo;
+    QObject* contexto = nullptr;  // lives on hilo; parent of the manager and its replies
+
+    Descargas()
+    {
+        hilo.setObjectName(QStringLiteral("korvale-descargas"));
+        contexto = new QObject();
+        contexto->moveToThread(&hilo);
+        hilo.start();
+    }
+    ~Descargas()
+    {
+        // Replies still running go with their manager; their callers get "no reply".
+        QObject* c = contexto;
+        QThread* h = &hilo;
+        QMetaObject::invokeMethod(c, [c, h] {
+            delete c;
+            h->quit();
+        }, Qt::QueuedConnection);
+        hilo.wait();
+    }
+
+    // Starts req on the thread; the future finishes once r is complete (or the
+    // reply was dropped, leaving r->terminada false).
+    QFuture<void> iniciar(const QNetworkRequest& req, std::chrono::milliseconds connectTimeout,
+                          const std::shared_ptr<ResultadoDescarga>& r)
+    {
+        auto promise = std::make_shared<QPromise<void>>();
+        QFuture<void> future = promise->future();
+        promise->start();
+        QObject* c = contexto;
+        QMetaObject::invokeMethod(c, [c, req, connectTimeout, r, promise] {
+            auto* nam = c->findChild<QNetworkAccessManager*>(QString(), Qt::FindDirectChildrenOnly);
+            if (!nam) nam = new QNetworkAccessManager(c);
+            QNetworkReply* reply = nam->get(req);
+            QTimer* connectTimer = vigilarConexion(reply, connectTimeout, [r] { r->connectTimedOut = true; });
+            QObject::connect(reply, &QIODevice::readyRead, reply, [reply, r] { r->body.append(reply->readAll()); });
+            // The promise lives as long as this connection: if the reply is
+            // deleted unfinished, the future still finishes (cancelled).
+            QObject::connect(reply, &QNetworkReply::finished, reply, [reply, connectTimer, r, promise] {
+                connectTimer->stop();
+                if (reply->isOpen()) r->body.append(reply->readAll());
+                r->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                r->errorString = reply->errorString();
+                r->terminada = true;
+                promise->finish();
+                reply->deleteLater();
+            });
+        }, Qt::QueuedConnection);
+        return future;
+    }
+};
 
 ApiClient::ApiClient(QUrl baseUrl, ApiTimeouts timeouts)
     : baseUrl_(std::move(baseUrl)), timeouts_(timeouts),
@@ -84,18 +170,8 @@ QCoro::Task<QByteArray> ApiClient::finish(QNetworkReply* reply)
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(
         reply, [](QNetworkReply* r) { r->deleteLater(); });
 
-    // Connect time-out: from the socket starting to connect until the request is sent.
     auto connectTimedOut = std::make_shared<bool>(false);
-    auto* connectTimer = new QTimer(reply);
-    connectTimer->setSingleShot(true);
-    connectTimer->setInterval(timeouts_.connect);
-    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, connectTimer,
-                     qOverload<>(&QTimer::start));
-    QObject::connect(reply, &QNetworkReply::requestSent, connectTimer, &QTimer::stop);
-    QObject::connect(connectTimer, &QTimer::timeout, reply, [reply, connectTimedOut] {
-        *connectTimedOut = true;
-        reply->abort();
-    });
+    QTimer* connectTimer = vigilarConexion(reply, timeouts_.connect, [connectTimedOut] { *connectTimedOut = true; });
 
     if (!reply->isFinished()) co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
     connectTimer->stop();
@@ -192,8 +268,16 @@ QCoro::Task<QJsonValue> ApiClient::postMultipart(QString path, QList<MultipartFi
 
 QCoro::Task<QByteArray> ApiClient::getBytes(QString path, QueryParams query, HeaderList headers)
 {
-    QNetworkRequest req = request(path, query, headers);
-    QNetworkReply* reply = nam_->get(req);
-    QByteArray bytes = co_await finish(reply);
+    const QNetworkRequest req = request(path, query, headers);
+    if (!descargas_) descargas_ = std::make_unique<Descargas>();
+    auto r = std::make_shared<ResultadoDescarga>();
+    QFuture<void> fin = descargas_->iniciar(req, timeouts_.connect, r);
+    co_await fin;
+    if (!r->terminada) throw ApiError::noReply(QStringLiteral("solicitud cancelada"));
+    if (!r->status.isValid() || r->connectTimedOut)
+        throw ApiError::noReply(r->connectTimedOut ? QStringLiteral("tiempo de conexión agotado") : r->errorString);
+    const int code = r->status.toInt();
+    if (code < 200 || code > 299) throw ApiError::withReply(code, decodeJsonBody(r->body));
+    QByteArray bytes = std::move(r->body);
     co_return bytes;
 }

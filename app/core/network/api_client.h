@@ -73,7 +73,9 @@ public:
     // multipart/form-data POST.
     QCoro::Task<QJsonValue> postMultipart(QString path, QList<MultipartField> fields,
                                           HeaderList headers = {});
-    // GET returning the raw bytes of a 2xx reply (file downloads).
+    // GET returning the raw bytes of a 2xx reply (file downloads, the sync
+    // pull). The request runs on a thread of its own, so receiving a large
+    // body never holds the UI thread; the same headers and time-outs apply.
     QCoro::Task<QByteArray> getBytes(QString path, QueryParams query = {},
                                      HeaderList headers = {});
 
@@ -81,9 +83,7 @@ public:
     QUrl urlFor(const QString& path, const QueryParams& query = {}) const;
 
 private:
-    struct Raw {
-        QByteArray body;
-    };
+    struct Descargas;
     QNetworkRequest request(const QString& path, const QueryParams& query,
                             const HeaderList& headers) const;
     QCoro::Task<QByteArray> finish(QNetworkReply* reply);
@@ -94,6 +94,7 @@ private:
     ApiTimeouts timeouts_;
     std::optional<QString> token_;
     std::unique_ptr<QNetworkAccessManager> nam_;
+    std::unique_ptr<Descargas> descargas_;  // started at the first getBytes
 };
 
 // Decodes a reply body: empty gives null; otherwise a JSON object or array.
