@@ -191,7 +191,8 @@ private Q_SLOTS:
         caja.montoInicial = 500000;
         caja.estado = QStringLiteral("abierta");
         caja.deviceId = QStringLiteral("dev");
-        caja.nombreDispositivo = QStringLiteral("Caja ñ");
+        // Text keeps accents, characters outside the basic plane and an embedded NUL.
+        caja.nombreDispositivo = QStringLiteral("Caja ñ 😀") + QChar(0) + QStringLiteral("x");
         caja.ocurridaEn = QDateTime::fromMSecsSinceEpoch(1767225600999, Qt::UTC);
         caja.pendienteSync = true;
         f.run([&](DbTx& tx) { tx.insertar(caja); });
@@ -201,7 +202,7 @@ private Q_SLOTS:
         QCOMPARE(leidas[0].ocurridaEn.timeSpec(), Qt::LocalTime);
         caja.ocurridaEn = QDateTime::fromSecsSinceEpoch(1767225600);
         QCOMPARE(leidas[0], caja);
-        QVERIFY(leidas[0].toString().contains(QStringLiteral("nombre_dispositivo=\"Caja ñ\"")));
+        QVERIFY(leidas[0].toString().contains(QStringLiteral("nombre_dispositivo=\"Caja ñ 😀")));
     }
 
     void insertWithoutARequiredColumnIsRefusedBeforeSqlite()

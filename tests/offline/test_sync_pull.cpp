@@ -109,12 +109,14 @@ private Q_SLOTS:
         SyncFixture f;
         f.run([](DbTx& tx) {
             tx.insertar(localArticulo("a-pend", true));
+            tx.insertar(localArticulo("a-pend-malo", true));
             tx.insertar(localArticulo("a-limpio", false));
             tx.insertar(LocalVenta{"v1", {}, {}, "efectivo", "ticket", 1, 0, 1, {}, QDateTime::fromSecsSinceEpoch(5), true});
             tx.insertar(LocalVentaItem{"i1", "v1", "a-pend", 1, 1, 1});
         });
         const QJsonObject changes{
-            {"articulos", QJsonArray{articulo("a-pend"), articulo("a-limpio")}},
+            // A pending row is kept even when its pulled version is unreadable.
+            {"articulos", QJsonArray{articulo("a-pend"), articulo("a-pend-malo", 250.5), articulo("a-limpio")}},
             {"ventas", QJsonArray{QJsonObject{{"id", "v1"}, {"forma_pago", "tarjeta"}, {"tipo_comprobante", "ticket"},
                                               {"subtotal", 9}, {"descuento", 0}, {"total", 9}, {"created_at", "2026-02-01T12:05:00Z"}}}},
             {"venta_items", QJsonArray{QJsonObject{{"id", "i1"}, {"venta_id", "v1"}, {"articulo_id", "a-srv"}, {"cantidad", 3},
@@ -124,6 +126,8 @@ private Q_SLOTS:
         runTask(f.sync.pull());
         const auto pend = f.run([](DbTx& tx) { return tx.seleccionarUno<LocalArticulo>("id = 'a-pend'"); });
         QCOMPARE(*pend, localArticulo("a-pend", true));
+        const auto malo = f.run([](DbTx& tx) { return tx.seleccionarUno<LocalArticulo>("id = 'a-pend-malo'"); });
+        QCOMPARE(*malo, localArticulo("a-pend-malo", true));
         const auto limpio = f.run([](DbTx& tx) { return tx.seleccionarUno<LocalArticulo>("id = 'a-limpio'"); });
         QCOMPARE(limpio->descripcion, QStringLiteral("Art a-limpio"));
         QCOMPARE(limpio->stockActual, std::nullopt);
@@ -166,6 +170,56 @@ private Q_SLOTS:
         QCOMPARE(lastPullAt(f), std::optional<QString>("T0"));
         QCOMPARE(f.entero("SELECT COUNT(*) FROM local_clientes"), qint64(clientesEscritos));
         QCOMPARE(f.entero("SELECT COUNT(*) FROM local_articulos"), qint64(0));
+    }
+
+    // Large lists are decoded and written in pieces while the rest arrives; a
+    // reply of unusual shape is read whole. Both give the same rows.
+    void largeListsGiveTheSameRowsInPiecesOrWhole_data()
+    {
+        QTest::addColumn<bool>("claveEscapada");
+        QTest::newRow("in pieces") << false;
+        QTest::newRow("read whole (escaped key)") << true;
+    }
+    void largeListsGiveTheSameRowsInPiecesOrWhole()
+    {
+        QFETCH(bool, claveEscapada);
+        SyncFixture f;
+        QJsonArray articulos;
+        for (int i = 0; i < 4500; ++i) articulos.append(articulo(QStringLiteral("a%1").arg(i)));
+        const QJsonObject changes{{"articulos", articulos},
+                                  {"clientes", QJsonArray{QJsonObject{{"id", "c1"}, {"nombre", "Ana"}}}}};
+        QByteArray body = QJsonDocument(QJsonObject{{"server_time", "T1"}, {"changes", changes}}).toJson();
+        if (claveEscapada) body.replace("\"changes\"", "\"chang\\u0065s\"");
+        f.server.always("GET", "/sync/pull", ScriptedReply::raw(200, body, "application/json"));
+        runTask(f.sync.pull());
+        QCOMPARE(f.entero("SELECT COUNT(*) FROM local_articulos"), qint64(4500));
+        QCOMPARE(f.entero("SELECT COUNT(*) FROM local_clientes"), qint64(1));
+        const auto ultimo = f.run([](DbTx& tx) { return tx.seleccionarUno<LocalArticulo>("id = 'a4499'"); });
+        QCOMPARE(ultimo->descripcion, QStringLiteral("Art a4499"));
+        QCOMPARE(lastPullAt(f), std::optional<QString>("T1"));
+    }
+
+    void aBadElementInALaterPieceFailsItsWholeList_data()
+    {
+        QTest::addColumn<QByteArray>("malo");
+        QTest::newRow("not JSON") << QByteArray(R"({"id":"x","descripcion":tru})");
+        QTest::newRow("no descripcion") << QByteArray(R"({"id":"x","precio_costo":1,"precio_venta":2})");
+    }
+    void aBadElementInALaterPieceFailsItsWholeList()
+    {
+        QFETCH(QByteArray, malo);
+        SyncFixture f;
+        f.run([](DbTx& tx) { tx.insertarOActualizar(SyncMetaCompanion::desde({"last_pull_at", "T0"})); });
+        QJsonArray articulos;
+        for (int i = 0; i < 4500; ++i)
+            articulos.append(i == 4400 ? QJsonValue("MALO") : QJsonValue(articulo(QStringLiteral("a%1").arg(i))));
+        QByteArray body = QJsonDocument(QJsonObject{{"server_time", "T1"}, {"changes", QJsonObject{{"articulos", articulos}}}})
+                              .toJson(QJsonDocument::Compact);
+        body.replace("\"MALO\"", malo);
+        f.server.always("GET", "/sync/pull", ScriptedReply::raw(200, body, "application/json"));
+        QVERIFY_THROWS_EXCEPTION(ParseError, runTask(f.sync.pull()));
+        QCOMPARE(f.entero("SELECT COUNT(*) FROM local_articulos"), qint64(0));
+        QCOMPARE(lastPullAt(f), std::optional<QString>("T0"));
     }
 
     void emptyOrMissingChangesStillAdvance_data()

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStringEncoder>
 #include <QThread>
 
 #include <SQLiteCpp/Database.h>
@@ -202,6 +203,11 @@ struct DbTx::Impl {
     };
     std::unordered_map<ClaveInsert, SQLite::Statement*, HashClave> inserts;
     QSet<QString> cambiadas;
+    // Bulk inserts: the table last reported as changed in this batch, and one
+    // reusable UTF-8 buffer per parameter (bound without a copy).
+    const char* ultimaTablaInsertada = nullptr;
+    std::vector<std::string> textos;
+    QStringEncoder utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 
     void abrir()
     {
@@ -209,7 +215,8 @@ struct DbTx::Impl {
         // A fresh account may have no documents folder yet.
         QDir().mkpath(QFileInfo(ruta).absolutePath());
         auto nueva = std::make_unique<SQLite::Database>(ruta.toStdString(),
-                                                        SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+                                                        SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE |
+                                                            SQLite::OPEN_NOMUTEX);  // used by this thread only
         nueva->exec("PRAGMA journal_mode = WAL");
         // FULL: a committed offline sale must survive a power cut, not only a crash.
         nueva->exec("PRAGMA synchronous = FULL");
@@ -274,6 +281,7 @@ void AppDatabase::enviar(std::function<void(DbTx&)> trabajo, std::function<void(
         DbTx::Impl& impl = worker->impl;
         std::exception_ptr error;
         impl.cambiadas.clear();
+        impl.ultimaTablaInsertada = nullptr;
         try {
             try {
                 impl.abrir();
@@ -287,6 +295,7 @@ void AppDatabase::enviar(std::function<void(DbTx&)> trabajo, std::function<void(
         } catch (...) {
             error = std::current_exception();
             impl.cambiadas.clear();
+            impl.ultimaTablaInsertada = nullptr;
         }
         if (!impl.cambiadas.isEmpty()) {
             QStringList tablas(impl.cambiadas.begin(), impl.cambiadas.end());
@@ -401,12 +410,28 @@ void DbTx::insertarValores(const char* tabla, const char* const* nombres, const 
         st = &sentencia(sql);
         impl_.inserts.emplace(clave, st);
     }
+    // Text goes through buffers kept from row to row, bound without a copy: a
+    // statement only reads them while it runs, and is rebound before it runs again.
+    if (impl_.textos.size() < n + 1) impl_.textos.resize(n + 1);
     int indice = 1;
-    for (std::size_t i = 0; i < n; ++i)
-        if (vals[i]) bindValor(*st, indice++, *vals[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!vals[i]) continue;
+        if (const auto* texto = std::get_if<QString>(&*vals[i])) {
+            std::string& b = impl_.textos[std::size_t(indice)];
+            b.resize(std::size_t(impl_.utf8.requiredSpace(texto->size())));
+            char* fin = impl_.utf8.appendToBuffer(b.data(), *texto);
+            b.resize(std::size_t(fin - b.data()));
+            st->bindNoCopy(indice++, b);
+        } else {
+            bindValor(*st, indice++, *vals[i]);
+        }
+    }
     while (st->executeStep()) {
     }
-    cambio(QLatin1String(tabla));
+    if (impl_.ultimaTablaInsertada != tabla) {
+        cambio(QLatin1String(tabla));
+        impl_.ultimaTablaInsertada = tabla;
+    }
 }
 
 int DbTx::actualizarValores(const char* tabla, const char* const* nombres, const std::optional<Valor>* vals,

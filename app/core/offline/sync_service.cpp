@@ -4,6 +4,7 @@
 #include "core/network/json_read.h"
 #include "core/offline/app_database.h"
 #include "core/offline/operaciones_pendientes.h"
+#include "core/offline/pull_dividido.h"
 #include "core/offline/sync_api_service.h"
 #include "core/state/app_scope.h"
 #include "core/storage/secure_storage_service.h"
@@ -11,7 +12,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <variant>
 
 namespace {
 
@@ -117,26 +125,214 @@ LocalVentaItem itemDe(const QJsonObject& o)
     return i;
 }
 
-// Merges one pulled list in one transaction. Rows with a local pending change
-// are skipped when the table has the flag; filtro drops elements entirely.
+// A pulled element that could not be read: like any element, it is skipped
+// when its row has a pending local change; otherwise its list fails with its error.
+struct Fallo {
+    std::optional<QString> id;
+    std::exception_ptr error;
+};
+// One piece of a pulled list, element by element, as local rows.
+template <class Row>
+using Pieza = std::vector<std::variant<Row, Fallo>>;
+
+// Elements that filtro drops are left out.
 template <class Row, class Map, class Filtro>
-QCoro::Task<void> merge(AppDatabase& db, const QJsonArray& lista, const char* nombre, bool conPendientes, Map map,
-                        Filtro filtro)
+Pieza<Row> mapear(const QJsonArray& lista, const char* nombre, Map map, Filtro filtro)
 {
-    if (lista.isEmpty()) co_return;
+    Pieza<Row> pieza;
+    pieza.reserve(std::size_t(lista.size()));
+    for (const QJsonValue& v : lista) {
+        try {
+            const QJsonObject o = objetoDe(v, nombre);
+            if (!filtro(o)) continue;
+            try {
+                pieza.emplace_back(map(o));
+            } catch (...) {
+                const std::exception_ptr error = std::current_exception();
+                std::optional<QString> id;
+                try {
+                    id = json::id(o);
+                } catch (...) {
+                }
+                pieza.emplace_back(Fallo{id, error});
+            }
+        } catch (...) {
+            pieza.emplace_back(Fallo{std::nullopt, std::current_exception()});
+        }
+    }
+    return pieza;
+}
+
+// The pieces of one pulled list: mapped on the database thread from a whole
+// decoded array, or decoded and mapped on the pull's own thread while the
+// database thread writes the pieces before them.
+template <class Row>
+struct FuenteDeLista {
+    qsizetype cantidad = 0;
+    std::function<void(const std::function<void(const Pieza<Row>&)>&)> recorrer;
+};
+
+// Merges one pulled list in one transaction. Rows with a local pending change
+// are skipped when the table has the flag.
+template <class Row>
+QCoro::Task<void> merge(AppDatabase& db, const FuenteDeLista<Row>& fuente, bool conPendientes)
+{
+    if (fuente.cantidad == 0) co_return;
     co_await db.batch([&](DbTx& tx) {
         QSet<QString> pendientes;
         if (conPendientes)
             tx.consultarFilas(QStringLiteral("SELECT \"id\" FROM \"%1\" WHERE \"pendiente_sync\" = 1")
                                   .arg(QLatin1String(Row::kTabla)),
                               {}, [&](const std::vector<Valor>& f) { pendientes.insert(valores::Tipo<QString>::de(f[0])); });
-        for (const QJsonValue& v : std::as_const(lista)) {
-            const QJsonObject o = objetoDe(v, nombre);
-            if (!filtro(o)) continue;
-            if (conPendientes && !pendientes.isEmpty() && pendientes.contains(json::id(o))) continue;
-            tx.insertarOReemplazar(map(o));
-        }
+        fuente.recorrer([&](const Pieza<Row>& pieza) {
+            for (const auto& elemento : pieza) {
+                if (const Row* fila = std::get_if<Row>(&elemento)) {
+                    if (!pendientes.isEmpty() && pendientes.contains(fila->id)) continue;
+                    tx.insertarOReemplazar(*fila);
+                } else {
+                    const Fallo& fallo = std::get<Fallo>(elemento);
+                    if (fallo.id && pendientes.contains(*fallo.id)) continue;
+                    std::rethrow_exception(fallo.error);
+                }
+            }
+        });
     });
+}
+
+// The lists a pull merges, in merge order.
+const char* const kListas[] = {"articulos", "clientes", "cajas", "caja_movimientos", "ventas", "venta_items"};
+
+QString mensajeRespuestaInvalida()
+{
+    return QStringLiteral("La respuesta de sincronización no es un objeto JSON válido.");
+}
+
+// Hands the pieces of the pulled lists, decoded and mapped to rows on a
+// thread of the pull's own, to the database thread in merge order. At most a
+// few pieces wait, so the lists never sit in memory whole.
+class Tuberia {
+public:
+    static constexpr std::size_t kElementosPorTramo = 2000;
+    static constexpr std::size_t kTramosEnEspera = 4;
+    // Maps one decoded piece of a list to its rows (a Pieza<Row>).
+    using Mapeador = std::function<std::shared_ptr<const void>(const QJsonArray&)>;
+
+    Tuberia(QByteArray reply, PullDividido division, std::vector<Mapeador> mapeadores)
+        : reply_(std::move(reply)), division_(std::move(division)), mapeadores_(std::move(mapeadores))
+    {
+    }
+
+    qsizetype cantidad(const char* nombre) const
+    {
+        const PullDividido::Lista* l = division_.lista(QLatin1String(nombre));
+        return l ? qsizetype(l->elementos.size()) : 0;
+    }
+
+    // The pull's own thread: every non-empty list, piece by piece. A piece
+    // that cannot be decoded ends the work with its error.
+    void producir()
+    {
+        for (std::size_t i = 0; i < std::size(kListas); ++i) {
+            const char* nombre = kListas[i];
+            const PullDividido::Lista* l = division_.lista(QLatin1String(nombre));
+            if (!l || l->elementos.empty()) continue;
+            for (std::size_t desde = 0; desde < l->elementos.size(); desde += kElementosPorTramo) {
+                Tramo t{nombre, {}, false, {}};
+                try {
+                    const std::size_t hasta = std::min(l->elementos.size(), desde + kElementosPorTramo);
+                    const std::optional<QJsonArray> elementos = decodificarTramo(reply_, *l, desde, hasta);
+                    if (!elementos) throw ParseError(mensajeRespuestaInvalida());
+                    t.pieza = mapeadores_[i](*elementos);
+                } catch (...) {
+                    t.error = std::current_exception();
+                }
+                const bool fallo = bool(t.error);
+                if (!poner(std::move(t)) || fallo) return;
+            }
+            if (!poner(Tramo{nombre, {}, true, {}})) return;
+        }
+    }
+
+    // The database thread: f with the rows of each piece of list nombre, in
+    // order; rethrows the error of a piece that could not be decoded.
+    void consumir(const char* nombre, const std::function<void(const void*)>& f)
+    {
+        for (;;) {
+            Tramo t;
+            {
+                std::unique_lock lock(m_);
+                cv_.wait(lock, [&] { return !cola_.empty(); });
+                t = std::move(cola_.front());
+                cola_.pop_front();
+            }
+            cv_.notify_all();
+            if (t.lista != nombre) throw AppError(QStringLiteral("Sincronización: listas fuera de orden."));
+            if (t.error) std::rethrow_exception(t.error);
+            if (t.fin) return;
+            f(t.pieza.get());
+        }
+    }
+
+    // Stops the pull's thread (the merge is over or failed).
+    void cancelar()
+    {
+        {
+            std::lock_guard lock(m_);
+            cancelada_ = true;
+            cola_.clear();
+        }
+        cv_.notify_all();
+    }
+
+private:
+    struct Tramo {
+        const char* lista = nullptr;
+        std::shared_ptr<const void> pieza;
+        bool fin = false;
+        std::exception_ptr error;
+    };
+    bool poner(Tramo t)
+    {
+        {
+            std::unique_lock lock(m_);
+            cv_.wait(lock, [&] { return cancelada_ || cola_.size() < kTramosEnEspera; });
+            if (cancelada_) return false;
+            cola_.push_back(std::move(t));
+        }
+        cv_.notify_all();
+        return true;
+    }
+
+    const QByteArray reply_;
+    const PullDividido division_;
+    const std::vector<Mapeador> mapeadores_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<Tramo> cola_;
+    bool cancelada_ = false;
+};
+
+// A list's rows from the pull's thread, or mapped here from a whole array.
+template <class Row, class Map, class Filtro>
+FuenteDeLista<Row> fuenteDe(const std::shared_ptr<Tuberia>& tuberia, std::size_t i, const QJsonArray& entera, Map map,
+                            Filtro filtro)
+{
+    const char* nombre = kListas[i];
+    if (tuberia)
+        return {tuberia->cantidad(nombre), [tuberia, nombre](const auto& f) {
+                    tuberia->consumir(nombre, [&](const void* pieza) { f(*static_cast<const Pieza<Row>*>(pieza)); });
+                }};
+    return {entera.size(), [entera, nombre, map, filtro](const auto& f) { f(mapear<Row>(entera, nombre, map, filtro)); }};
+}
+
+// Maps pieces of list i to Pieza<Row> on the pull's thread.
+template <class Row, class Map, class Filtro>
+Tuberia::Mapeador mapeadorDe(std::size_t i, Map map, Filtro filtro)
+{
+    const char* nombre = kListas[i];
+    return [nombre, map, filtro](const QJsonArray& piezas) -> std::shared_ptr<const void> {
+        return std::make_shared<const Pieza<Row>>(mapear<Row>(piezas, nombre, map, filtro));
+    };
 }
 
 QString textoDelRechazo(const ApiError& e)
@@ -150,7 +346,10 @@ QString textoDelRechazo(const ApiError& e)
     return QStringLiteral("Error desconocido");
 }
 
+// The reply read on a pool thread: split when it has the usual shape (doc is
+// then the small remainder), else decoded whole.
 struct Decodificado {
+    std::optional<PullDividido> division;
     QJsonDocument doc;
     QString error;
 };
@@ -323,10 +522,12 @@ QCoro::Task<void> SyncService::pull()
 
 QCoro::Task<void> SyncService::aplicarPull(QByteArray bytes)
 {
-    // A full pull can be tens of megabytes: it is decoded on a pool thread,
-    // merged on the database thread, and the decoded tree (hundreds of
-    // thousands of objects) is also freed on a pool thread, so the UI thread
-    // only hands it along.
+    // A full pull can be tens of megabytes. A pool thread finds where each
+    // listed element lies and decodes the rest of the reply; a thread of the
+    // pull's own then decodes the lists piece by piece while the database
+    // thread writes the pieces before them. Only a reply of unusual shape is
+    // decoded whole; its tree is then freed on a pool thread, so the UI thread
+    // only hands things along.
     // Note: GCC 12 destroys temporaries of a co_await expression twice, so
     // nothing with a destructor (closures with captures, QString, QJson*) is
     // built inside one in this file: they are named locals first.
@@ -334,32 +535,38 @@ QCoro::Task<void> SyncService::aplicarPull(QByteArray bytes)
         QFuture<Decodificado> decodificando;
         Decodificado dec;
         QJsonObject reply, changes;
-        QJsonArray articulos, clientes, cajas, movimientos, ventas, items;
+        QJsonArray listas[std::size(kListas)];
     };
     auto arbol = std::make_shared<Arbol>();
     auto soltar = [](std::shared_ptr<Arbol>& a) {
         if (a) (void)QtConcurrent::run([a = std::move(a)] {});
     };
     auto decodificar = [bytes] {
-        QJsonParseError error;
         Decodificado d;
-        d.doc = QJsonDocument::fromJson(bytes, &error);
+        d.division = dividirPull(bytes);
+        QJsonParseError error;
+        d.doc = QJsonDocument::fromJson(d.division ? d.division->resto : bytes, &error);
         if (error.error != QJsonParseError::NoError) d.error = error.errorString();
         return d;
     };
     arbol->decodificando = QtConcurrent::run(decodificar);
-    QFuture<Decodificado> decodificando = arbol->decodificando;
+    // Resumed only while the database exists (the scope may go meanwhile).
+    auto decodificando = db_.esperar(arbol->decodificando);
     arbol->dec = co_await decodificando;
-    decodificando = {};
+    decodificando.future = {};
     Arbol& a = *arbol;
     if (!a.dec.error.isEmpty() || !a.dec.doc.isObject()) {
         soltar(arbol);
-        throw ParseError(QStringLiteral("La respuesta de sincronización no es un objeto JSON válido."));
+        throw ParseError(mensajeRespuestaInvalida());
     }
     a.reply = a.dec.doc.object();
     const QString serverTime = json::texto(a.reply, "server_time");
-    const QJsonValue changesValue = a.reply.value(QStringLiteral("changes"));
-    if (!changesValue.isUndefined() && !changesValue.isNull()) a.changes = objetoDe(changesValue, "changes");
+    {
+        // Scoped: a value left in the frame would keep the tree alive until the
+        // coroutine ends, and free it on the UI thread.
+        const QJsonValue changesValue = a.reply.value(QStringLiteral("changes"));
+        if (!changesValue.isUndefined() && !changesValue.isNull()) a.changes = objetoDe(changesValue, "changes");
+    }
 
     auto lista = [&](const char* nombre) {
         const QJsonValue v = a.changes.value(QLatin1String(nombre));
@@ -375,27 +582,44 @@ QCoro::Task<void> SyncService::aplicarPull(QByteArray bytes)
 
     std::exception_ptr error;
     try {
-        a.articulos = lista("articulos");
-        a.clientes = lista("clientes");
-        a.cajas = lista("cajas");
-        a.movimientos = lista("caja_movimientos");
-        a.ventas = lista("ventas");
-        a.items = lista("venta_items");
+        for (std::size_t i = 0; i < std::size(kListas); ++i) a.listas[i] = lista(kListas[i]);
     } catch (...) {
         error = std::current_exception();
     }
+
+    std::shared_ptr<Tuberia> tuberia;
     if (!error) {
         try {
-            co_await merge<LocalArticulo>(db_, a.articulos, "articulos", true, &companionArticuloFromServerJson, todos);
-            co_await merge<LocalCliente>(db_, a.clientes, "clientes", true, &clienteDe, todos);
-            co_await merge<LocalCaja>(db_, a.cajas, "cajas", true, &cajaDe, todos);
-            co_await merge<LocalCajaMovimiento>(db_, a.movimientos, "caja_movimientos", true, &movimientoDe, sinVentas);
-            co_await merge<LocalVenta>(db_, a.ventas, "ventas", true, &ventaDe, todos);
-            co_await merge<LocalVentaItem>(db_, a.items, "venta_items", false, &itemDe, todos);
+            if (a.dec.division) {
+                std::vector<Tuberia::Mapeador> mapeadores{
+                    mapeadorDe<LocalArticulo>(0, &companionArticuloFromServerJson, todos),
+                    mapeadorDe<LocalCliente>(1, &clienteDe, todos), mapeadorDe<LocalCaja>(2, &cajaDe, todos),
+                    mapeadorDe<LocalCajaMovimiento>(3, &movimientoDe, sinVentas),
+                    mapeadorDe<LocalVenta>(4, &ventaDe, todos), mapeadorDe<LocalVentaItem>(5, &itemDe, todos)};
+                tuberia = std::make_shared<Tuberia>(bytes, std::move(*a.dec.division), std::move(mapeadores));
+                a.dec.division.reset();
+                QThread* hilo = QThread::create([tuberia] { tuberia->producir(); });
+                hilo->setObjectName(QStringLiteral("korvale-pull"));
+                QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+                hilo->start();
+            }
+            const auto articulos = fuenteDe<LocalArticulo>(tuberia, 0, a.listas[0], &companionArticuloFromServerJson, todos);
+            co_await merge(db_, articulos, true);
+            const auto clientes = fuenteDe<LocalCliente>(tuberia, 1, a.listas[1], &clienteDe, todos);
+            co_await merge(db_, clientes, true);
+            const auto cajas = fuenteDe<LocalCaja>(tuberia, 2, a.listas[2], &cajaDe, todos);
+            co_await merge(db_, cajas, true);
+            const auto movimientos = fuenteDe<LocalCajaMovimiento>(tuberia, 3, a.listas[3], &movimientoDe, sinVentas);
+            co_await merge(db_, movimientos, true);
+            const auto ventas = fuenteDe<LocalVenta>(tuberia, 4, a.listas[4], &ventaDe, todos);
+            co_await merge(db_, ventas, true);
+            const auto items = fuenteDe<LocalVentaItem>(tuberia, 5, a.listas[5], &itemDe, todos);
+            co_await merge(db_, items, false);
         } catch (...) {
             error = std::current_exception();
         }
     }
+    if (tuberia) tuberia->cancelar();
     soltar(arbol);
     if (error) std::rethrow_exception(error);
 
