@@ -207,6 +207,17 @@ private Q_SLOTS:
         QTest::mouseClick(caja, Qt::LeftButton);
         QCOMPARE(s.nav.depth(), 2);
         QCOMPARE(s.nav.top()->objectName(), QStringLiteral("seccion:Caja"));
+        // Shrinking from four columns to three: the three share the whole width.
+        s.nav.pop();
+        s.nav.resize(899, 700);
+        QTRY_COMPARE(home->columnas(), 3);
+        const auto bordeDerecho = [home] {
+            int borde = 0;
+            for (auto* t : home->findChildren<AccesoSeccion*>())
+                if (t->isVisible()) borde = std::max(borde, t->geometry().right());
+            return borde;
+        };
+        QTRY_VERIFY(bordeDerecho() >= home->findChild<AccesoSeccion*>()->parentWidget()->width() - 16 - 2);
         // Narrow windows: 2 columns at most 520 of width.
         Shell narrow(hacerUsuario(true, {}), 500);
         auto* small = new HomeScreen(narrow.scope);

@@ -103,5 +103,6 @@ void HomeScreen::reconstruirAccesos()
         grilla_->addWidget(tile, i / columnas_, i % columnas_);
         ++i;
     }
-    for (int c = 0; c < columnas_; ++c) grilla_->setColumnStretch(c, 1);
+    // Columns left over from a wider layout must not keep their share of the width.
+    for (int c = 0; c < grilla_->columnCount(); ++c) grilla_->setColumnStretch(c, c < columnas_ ? 1 : 0);
 }
