@@ -41,6 +41,17 @@ QTimer* vigilarConexion(QNetworkReply* reply, std::chrono::milliseconds timeout,
     });
     return timer;
 }
+
+// The body of a finished reply, or the error it stands for: no status (or a
+// connect time-out) is no reply; a status outside 2xx carries the decoded body.
+QByteArray cuerpoOError(const QVariant& status, bool connectTimedOut, const QString& errorString, QByteArray body)
+{
+    if (!status.isValid() || connectTimedOut)
+        throw ApiError::noReply(connectTimedOut ? QStringLiteral("tiempo de conexión agotado") : errorString);
+    const int code = status.toInt();
+    if (code < 200 || code > 299) throw ApiError::withReply(code, decodeJsonBody(body));
+    return body;
+}
 }  // namespace
 
 // The thread that receives getBytes replies, with its own network manager.
@@ -177,13 +188,8 @@ QCoro::Task<QByteArray> ApiClient::finish(QNetworkReply* reply)
     connectTimer->stop();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || *connectTimedOut) {
-        throw ApiError::noReply(*connectTimedOut ? QStringLiteral("tiempo de conexión agotado")
-                                                : reply->errorString());
-    }
-    const QByteArray bytes = reply->readAll();
-    const int code = status.toInt();
-    if (code < 200 || code > 299) throw ApiError::withReply(code, decodeJsonBody(bytes));
+    QByteArray bytes = cuerpoOError(status, *connectTimedOut, reply->errorString(),
+                                    status.isValid() ? reply->readAll() : QByteArray());
     co_return bytes;
 }
 
@@ -274,10 +280,6 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString path, QueryParams query, Hea
     QFuture<void> fin = descargas_->iniciar(req, timeouts_.connect, r);
     co_await fin;
     if (!r->terminada) throw ApiError::noReply(QStringLiteral("solicitud cancelada"));
-    if (!r->status.isValid() || r->connectTimedOut)
-        throw ApiError::noReply(r->connectTimedOut ? QStringLiteral("tiempo de conexión agotado") : r->errorString);
-    const int code = r->status.toInt();
-    if (code < 200 || code > 299) throw ApiError::withReply(code, decodeJsonBody(r->body));
-    QByteArray bytes = std::move(r->body);
+    QByteArray bytes = cuerpoOError(r->status, r->connectTimedOut, r->errorString, std::move(r->body));
     co_return bytes;
 }
