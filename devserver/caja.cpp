@@ -102,10 +102,7 @@ QJsonObject cajaJsonFrom(Db &db, const Query &q, bool conResumen)
         {QStringLiteral("nombre_dispositivo"), q.jsonText(7)},
         {QStringLiteral("created_at"), q.text(8)},
         {QStringLiteral("cerrada_at"), q.jsonText(9)},
-        {QStringLiteral("usuario"), q.isNull(10) || q.isNull(11)
-                                        ? QJsonValue(QJsonValue::Null)
-                                        : QJsonValue(QJsonObject{{QStringLiteral("id"), q.text(10)},
-                                                                 {QStringLiteral("name"), q.text(11)}})},
+        {QStringLiteral("usuario"), q.jsonRef(10, 11, QStringLiteral("name"))},
     };
     if (conResumen)
         caja.insert(QStringLiteral("resumen"), resumenDe(db, q.text(0)).toJson());
@@ -187,10 +184,7 @@ QJsonObject movimientoCajaJson(Db &db, const QString &movimientoId)
         {QStringLiteral("nota"), q.jsonText(5)},
         {QStringLiteral("venta_id"), q.jsonText(6)},
         {QStringLiteral("created_at"), q.text(7)},
-        {QStringLiteral("usuario"), q.isNull(8) || q.isNull(9)
-                                        ? QJsonValue(QJsonValue::Null)
-                                        : QJsonValue(QJsonObject{{QStringLiteral("id"), q.text(8)},
-                                                                 {QStringLiteral("name"), q.text(9)}})},
+        {QStringLiteral("usuario"), q.jsonRef(8, 9, QStringLiteral("name"))},
     };
 }
 

@@ -84,10 +84,7 @@ QJsonObject movimientoJson(const Query &q)
         {QStringLiteral("nota"), q.jsonText(4)},
         {QStringLiteral("venta_id"), q.jsonText(5)},
         {QStringLiteral("created_at"), q.text(6)},
-        {QStringLiteral("usuario"), q.isNull(7) || q.isNull(8)
-                                        ? QJsonValue(QJsonValue::Null)
-                                        : QJsonValue(QJsonObject{{QStringLiteral("id"), q.text(7)},
-                                                                 {QStringLiteral("name"), q.text(8)}})},
+        {QStringLiteral("usuario"), q.jsonRef(7, 8, QStringLiteral("name"))},
     };
 }
 

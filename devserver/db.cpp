@@ -1,5 +1,7 @@
 #include "db.h"
 
+#include <QJsonObject>
+
 #include <SQLiteCpp/Transaction.h>
 
 #include <QDateTime>
@@ -337,6 +339,13 @@ bool Query::isNull(int col) const
 QJsonValue Query::jsonText(int col) const
 {
     return isNull(col) ? QJsonValue(QJsonValue::Null) : QJsonValue(text(col));
+}
+
+QJsonValue Query::jsonRef(int idCol, int nameCol, const QString &nameKey) const
+{
+    if (isNull(idCol) || isNull(nameCol))
+        return QJsonValue(QJsonValue::Null);
+    return QJsonObject{{QStringLiteral("id"), text(idCol)}, {nameKey, text(nameCol)}};
 }
 
 QJsonValue Query::jsonInteger(int col) const

@@ -45,6 +45,8 @@ public:
     // Column as JSON: text or null, integer or null.
     QJsonValue jsonText(int col) const;
     QJsonValue jsonInteger(int col) const;
+    // A joined record as {"id": <idCol>, <nameKey>: <nameCol>}, or null when either is null.
+    QJsonValue jsonRef(int idCol, int nameCol, const QString &nameKey) const;
 
 private:
     template <std::integral T>

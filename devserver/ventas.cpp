@@ -36,14 +36,8 @@ QJsonObject ventaFrom(const Query &q)
         {QStringLiteral("estado"), q.text(7)},
         {QStringLiteral("created_at"), q.text(8)},
         {QStringLiteral("cliente_id"), q.jsonText(9)},
-        {QStringLiteral("cliente"), q.isNull(9) || q.isNull(10)
-                                        ? QJsonValue(QJsonValue::Null)
-                                        : QJsonValue(QJsonObject{{QStringLiteral("id"), q.text(9)},
-                                                                 {QStringLiteral("nombre"), q.text(10)}})},
-        {QStringLiteral("vendedor"), q.isNull(11) || q.isNull(12)
-                                         ? QJsonValue(QJsonValue::Null)
-                                         : QJsonValue(QJsonObject{{QStringLiteral("id"), q.text(11)},
-                                                                  {QStringLiteral("name"), q.text(12)}})},
+        {QStringLiteral("cliente"), q.jsonRef(9, 10, QStringLiteral("nombre"))},
+        {QStringLiteral("vendedor"), q.jsonRef(11, 12, QStringLiteral("name"))},
         {QStringLiteral("device_id"), q.jsonText(13)},
         {QStringLiteral("caja_id"), q.jsonText(14)},
         {QStringLiteral("mp_order_id"), q.jsonText(15)},

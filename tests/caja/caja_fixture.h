@@ -1,21 +1,11 @@
 #pragma once
 // The cash repository over the scripted server and a temporary database.
 
-#include "core/network/api_client.h"
-#include "core/offline/app_database.h"
-#include "core/offline/operaciones_pendientes.h"
-#include "core/storage/secure_storage_service.h"
 #include "services/caja_api_service.h"
 #include "services/caja_repository.h"
-#include "support/coro_test.h"
-#include "support/fake_platform.h"
-#include "support/scripted_server.h"
+#include "support/repo_fixture.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
-
-#include <memory>
 
 inline QJsonObject cajaJson(const QString& id, const QString& estado = QStringLiteral("abierta"))
 {
@@ -28,30 +18,11 @@ inline QJsonObject resumenJson(qint64 efectivo)
                        {"retiros", 0},            {"total_efectivo", efectivo}, {"total_tarjeta", 0}};
 }
 
-struct CajaFixture {
-    QTemporaryDir dir;
-    AppDatabase db{dir.filePath(QStringLiteral("korvale.sqlite"))};
-    ScriptedServer server;
-    FakeSecureStore store;
-    ApiClient api{server.baseUrl(), ApiTimeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)}};
-    SecureStorageService storage{store, nullptr};
+struct CajaFixture : RepoBase {
     CajaApiService cajaApi{api};
     CajaRepository repo{cajaApi, storage, db};
 
-    CajaFixture() { store.values.insert(claves::kDeviceId, QStringLiteral("dev-1")); }
-
-    template <class F>
-    auto run(F fn) { return runTask(db.batch(std::move(fn))); }
-    template <class Row>
-    std::vector<Row> todas()
-    {
-        return run([](DbTx& tx) { return tx.seleccionar<Row>({}, {}, QStringLiteral("rowid")); });
-    }
     std::vector<OperacionesPendiente> cola() { return todas<OperacionesPendiente>(); }
-    static QJsonObject payload(const OperacionesPendiente& op)
-    {
-        return QJsonDocument::fromJson(op.payload.toUtf8()).object();
-    }
     void insertarCajaLocal(const QString& id, const QString& device = QStringLiteral("dev-1"))
     {
         LocalCaja c;

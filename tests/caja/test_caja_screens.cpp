@@ -11,6 +11,7 @@
 #include "screens/caja/widgets/caja_dialogs.h"
 #include "screens/caja/widgets/caja_historial_item.h"
 #include "core/widgets/snack_bar.h"
+#include "support/fake_shell.h"
 #include "support/test_registry.h"
 
 #include <QJsonArray>
@@ -28,44 +29,11 @@ Q_DECLARE_METATYPE(std::optional<qint64>)
 
 namespace {
 
-UserModel usuario(bool owner, QStringList permisos)
-{
-    UserModel u;
-    u.id = "u";
-    u.name = "Lucía Fernández";
-    u.email = "l@x.com";
-    if (owner) u.roles = {"admin_comercio"};
-    u.permissions = std::move(permisos);
-    u.nombreComercio = "Gimnasio Atlas";
-    return u;
-}
-
-class FakeShell final : public SesionShell {
-public:
-    std::optional<UserModel> user;
-    std::optional<UserModel> usuario() override { return user; }
-    bool sinUsuario() override { return !user; }
-    void cerrarSesion() override {}
-    QWidget* pantallaDeSeccion(AppSection) override { return new QWidget; }
-    QWidget* pantallaInicio() override { return new QWidget; }
-    QWidget* pantallaLogin() override { return new QWidget; }
-    QWidget* pantallaContrato(const QString&) override { return new QWidget; }
-};
-
-// A whole app scope over the scripted server, with a signed-in user.
-struct Pantalla {
-    ScriptedServer server;
-    FakePlatform fake;
-    AppScope scope{*fake.platform(), server.baseUrl()};
+// The cash screen in a whole app scope, with a signed-in user.
+struct Pantalla : ScopeFixture {
     std::unique_ptr<CajaScreen> screen;
 
-    explicit Pantalla(std::optional<UserModel> user)
-    {
-        fake.store.values.insert(claves::kDeviceId, QStringLiteral("dev-1"));
-        auto shell = std::make_unique<FakeShell>();
-        shell->user = std::move(user);
-        scope.set<SesionShell>(std::move(shell));
-    }
+    using ScopeFixture::ScopeFixture;
     CajaScreen& abrir()
     {
         screen = std::make_unique<CajaScreen>(scope);
@@ -323,7 +291,7 @@ private Q_SLOTS:
         QFETCH(bool, abierta);
         QFETCH(QStringList, permisos);
         QFETCH(QStringList, botones);
-        Pantalla p(usuario(false, permisos));
+        Pantalla p(usuarioCon(false, permisos));
         if (abierta) {
             QJsonObject caja = cajaJson("c-1");
             caja.insert("resumen", resumenJson(100000));
@@ -342,7 +310,7 @@ private Q_SLOTS:
 
     void dispositivosSoloParaElDuenio()
     {
-        Pantalla p(usuario(true, {}));
+        Pantalla p(usuarioCon(true, {}));
         p.server.enqueue("GET", "/caja/actual", ScriptedReply::json(404, QJsonObject{}));
         p.abrir();
         QVERIFY(p.buscar("dispositivos"));
@@ -351,7 +319,7 @@ private Q_SLOTS:
 
     void errorDeCarga()
     {
-        Pantalla p(usuario(true, {}));
+        Pantalla p(usuarioCon(true, {}));
         p.server.enqueue("GET", "/caja/actual", ScriptedReply::json(500, QJsonObject{{"message", "x"}}));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("CajaRepository"));
         p.abrir();
@@ -363,7 +331,7 @@ private Q_SLOTS:
     // disabled while the action runs.
     void abrirSinConexion()
     {
-        Pantalla p(usuario(false, {"abrir_caja", "actualizar_caja"}));
+        Pantalla p(usuarioCon(false, {"abrir_caja", "actualizar_caja"}));
         p.server.setFallback(ScriptedReply::drop());
         p.abrir();
         QTRY_VERIFY(p.boton("abrirCaja"));
@@ -395,7 +363,7 @@ private Q_SLOTS:
     // Closing online shows the result dialog; the history reloads.
     void cerrarMuestraElResultado()
     {
-        Pantalla p(usuario(true, {}));
+        Pantalla p(usuarioCon(true, {}));
         QJsonObject caja = cajaJson("c-1");
         caja.insert("resumen", resumenJson(151250));
         p.server.enqueue("GET", "/caja/actual", ScriptedReply::json(200, caja));
@@ -423,7 +391,7 @@ private Q_SLOTS:
 
     void errorDeAccionSeMuestraYReactiva()
     {
-        Pantalla p(usuario(true, {}));
+        Pantalla p(usuarioCon(true, {}));
         p.server.enqueue("GET", "/caja/actual", ScriptedReply::json(404, QJsonObject{}));
         p.server.enqueue("POST", "/caja/abrir",
                          ScriptedReply::json(422, QJsonObject{{"message", "Ya hay una caja abierta en este dispositivo."}}));
@@ -443,7 +411,7 @@ private Q_SLOTS:
     // Closing the screen while an action is in flight: the late reply touches nothing gone.
     void cerrarPantallaConAccionEnCurso()
     {
-        Pantalla p(usuario(true, {}));
+        Pantalla p(usuarioCon(true, {}));
         p.server.enqueue("GET", "/caja/actual", ScriptedReply::json(404, QJsonObject{}));
         ScriptedReply lenta = ScriptedReply::json(201, cajaJson("c-1"));
         lenta.delayMs = 300;
@@ -465,7 +433,7 @@ private Q_SLOTS:
 
     void historialPantalla()
     {
-        Pantalla p(usuario(true, {}));
+        Pantalla p(usuarioCon(true, {}));
         QJsonObject cerrada = cajaJson("c-0", "cerrada");
         cerrada.insert("diferencia", 1200);
         p.server.enqueue("GET", "/caja/historial",

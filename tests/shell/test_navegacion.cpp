@@ -15,6 +15,7 @@
 #include "screens/home/home_screen.h"
 #include "screens/login/widgets/auth_layout.h"
 #include "support/fake_platform.h"
+#include "support/fake_shell.h"
 #include "support/sync_de_prueba.h"
 
 #include "support/test_registry.h"
@@ -41,34 +42,6 @@ UserModel hacerUsuario(bool owner, QStringList permisos, std::optional<QString> 
     u.contratoPendiente = contrato;
     return u;
 }
-
-// The signed-in state and the screens, without a server.
-class FakeShell final : public SesionShell {
-public:
-    std::optional<UserModel> user;
-    std::optional<UserModel> usuario() override { return user; }
-    bool sinUsuario() override { return !user; }
-    void cerrarSesion() override
-    {
-        user.reset();
-        Q_EMIT cambio();
-    }
-    void setUser(std::optional<UserModel> u)
-    {
-        user = std::move(u);
-        Q_EMIT cambio();
-    }
-    QWidget* pagina(const QString& name)
-    {
-        auto* w = new QWidget;
-        w->setObjectName(name);
-        return w;
-    }
-    QWidget* pantallaDeSeccion(AppSection s) override { return pagina("seccion:" + appSectionEntry(s).label); }
-    QWidget* pantallaInicio() override { return pagina("inicio"); }
-    QWidget* pantallaLogin() override { return pagina("login"); }
-    QWidget* pantallaContrato(const QString& v) override { return pagina("contrato:" + v); }
-};
 
 struct Shell {
     FakePlatform fake;

@@ -13,6 +13,7 @@
 #include "services/ventas_repository.h"
 #include "support/coro_test.h"
 #include "support/fake_platform.h"
+#include "support/repo_fixture.h"
 #include "support/scripted_server.h"
 #include "support/test_registry.h"
 #include "ventas_test_util.h"
@@ -21,36 +22,24 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-struct VentasFixture {
-    QTemporaryDir dir;
-    ScriptedServer server;
-    FakeSecureStore store;
-    // Short time-outs so a hanging server turns into "no reply" quickly.
-    ApiClient api{server.baseUrl(), ApiTimeouts{std::chrono::milliseconds(1500), std::chrono::milliseconds(300)}};
-    SecureStorageService storage{store, nullptr};
-    AppDatabase db{dir.filePath(QStringLiteral("korvale.sqlite"))};
+struct VentasFixture : RepoBase {
     VentasApiService ventasApi{api};
     VentasRepository repo{ventasApi, storage, db};
 
-    VentasFixture() { store.values.insert(claves::kDeviceId, QStringLiteral("dev-1")); }
+    // Short time-outs so a hanging server turns into "no reply" quickly.
+    VentasFixture() : RepoBase({std::chrono::milliseconds(1500), std::chrono::milliseconds(300)}) {}
 
-    template <class Row>
-    std::vector<Row> todas()
-    {
-        return runTask(db.batch([](DbTx& tx) { return tx.seleccionar<Row>({}, {}, QStringLiteral("rowid")); }));
-    }
     void insertarCliente(const QString& id, qint64 porcentaje)
     {
         LocalCliente c;
         c.id = id;
         c.nombre = QStringLiteral("Cliente ") + id;
         c.porcentajeDescuento = porcentaje;
-        runTask(db.batch([c](DbTx& tx) { tx.insertar(c); }));
+        run([c](DbTx& tx) { tx.insertar(c); });
     }
 };
 
