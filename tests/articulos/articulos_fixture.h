@@ -9,6 +9,7 @@
 #include "core/state/app_scope.h"
 #include "support/coro_test.h"
 #include "support/fake_platform.h"
+#include "support/fake_shell.h"
 #include "support/scripted_server.h"
 
 #include <QJsonArray>
@@ -19,28 +20,6 @@
 #include <memory>
 
 namespace articulos_test {
-
-class ShellDePrueba final : public SesionShell {
-public:
-    std::optional<UserModel> user;
-    std::optional<UserModel> usuario() override { return user; }
-    bool sinUsuario() override { return !user; }
-    void cerrarSesion() override
-    {
-        user.reset();
-        Q_EMIT cambio();
-    }
-    QWidget* pagina(const QString& name)
-    {
-        auto* w = new QWidget;
-        w->setObjectName(name);
-        return w;
-    }
-    QWidget* pantallaDeSeccion(AppSection) override { return pagina("seccion"); }
-    QWidget* pantallaInicio() override { return pagina("inicio"); }
-    QWidget* pantallaLogin() override { return pagina("login"); }
-    QWidget* pantallaContrato(const QString&) override { return pagina("contrato"); }
-};
 
 inline UserModel usuario(QStringList permisos)
 {
@@ -57,7 +36,7 @@ struct Entorno {
     FakePlatform fake;
     QTemporaryDir dir;
     AppScope scope{*fake.platform(), server.baseUrl()};
-    ShellDePrueba* shell = nullptr;
+    FakeShell* shell = nullptr;
     AppDatabase* db = nullptr;
 
     explicit Entorno(QStringList permisos = {"modificar_articulos"})
@@ -67,7 +46,7 @@ struct Entorno {
         auto d = std::make_unique<AppDatabase>(dir.filePath("korvale.sqlite"));
         db = d.get();
         scope.set<AppDatabase>(std::move(d));
-        auto s = std::make_unique<ShellDePrueba>();
+        auto s = std::make_unique<FakeShell>();
         s->user = usuario(std::move(permisos));
         shell = s.get();
         scope.set<SesionShell>(std::move(s));

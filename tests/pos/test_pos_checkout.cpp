@@ -17,6 +17,7 @@
 #include "screens/ventas/widgets/forma_pago_selector.h"
 #include "screens/ventas/widgets/venta_resultado_dialog.h"
 #include "support/fake_platform.h"
+#include "support/fake_shell.h"
 #include "support/scripted_server.h"
 
 #include "support/test_registry.h"
@@ -34,23 +35,17 @@
 
 namespace {
 
-class ShellDePrueba final : public SesionShell {
-public:
-    std::optional<UserModel> usuario() override
-    {
-        UserModel u;
-        u.id = "u1";
-        u.name = "Ana";
-        u.roles = {"admin_comercio"};
-        return u;
-    }
-    bool sinUsuario() override { return false; }
-    void cerrarSesion() override {}
-    QWidget* pantallaDeSeccion(AppSection) override { return new QWidget; }
-    QWidget* pantallaInicio() override { return new QWidget; }
-    QWidget* pantallaLogin() override { return new QWidget; }
-    QWidget* pantallaContrato(const QString&) override { return new QWidget; }
-};
+// The signed-in owner.
+std::unique_ptr<FakeShell> duenia()
+{
+    auto shell = std::make_unique<FakeShell>();
+    UserModel u;
+    u.id = "u1";
+    u.name = "Ana";
+    u.roles = {"admin_comercio"};
+    shell->user = u;
+    return shell;
+}
 
 // The recording call, answered by the test.
 struct RegistroControlado {
@@ -135,7 +130,7 @@ struct Pos {
     explicit Pos(bool controllerFalso = true, QSize tam = QSize(1280, 800))
     {
         fake.machine.id = "maquina-1";
-        scope.set<SesionShell>(std::make_unique<ShellDePrueba>());
+        scope.set<SesionShell>(duenia());
         if (controllerFalso) scope.set<VentaController>(registro.controller());
         pos = std::make_unique<PosScreen>(scope);
         pos->resize(tam);
