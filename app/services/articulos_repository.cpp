@@ -48,23 +48,30 @@ QCoro::Task<ArticulosPage> ArticulosRepository::listar(std::optional<QString> se
 QCoro::Task<ArticulosPage> ArticulosRepository::listarOffline(std::optional<QString> search)
 {
     const QString texto = search.value_or(QString()).trimmed();
-    // Captured by reference: the lambda runs while this coroutine waits (and a
-    // lambda holding a QString by value as a temporary inside co_await is
-    // destroyed twice by GCC 12).
-    std::vector<LocalArticulo> filas = co_await db_.batch([&texto](DbTx& tx) {
-        if (texto.isEmpty()) return tx.seleccionar<LocalArticulo>();
-        const QString patron = patronLike(texto);
-        return tx.seleccionar<LocalArticulo>(
-            QStringLiteral("descripcion LIKE ?1 ESCAPE '\\' OR codigo_barras LIKE ?1 ESCAPE '\\' "
-                           "OR codigo_interno LIKE ?1 ESCAPE '\\'"),
-            {patron});
-    });
     const QDateTime ahora = QDateTime::currentDateTime();
-    ArticulosPage page;
-    page.currentPage = 1;
-    page.lastPage = 1;
-    page.data.reserve(static_cast<qsizetype>(filas.size()));
-    for (const LocalArticulo& fila : filas) page.data.push_back(articuloModelFromLocal(fila, ahora));
+    // The rows are read and turned into models on the database thread: a
+    // broad search can match tens of thousands of articles. Captured by
+    // reference: the lambda runs while this coroutine waits (and a lambda
+    // holding a QString by value as a temporary inside co_await is destroyed
+    // twice by GCC 12).
+    ArticulosPage page = co_await db_.batch([&texto, &ahora](DbTx& tx) {
+        std::vector<LocalArticulo> filas;
+        if (texto.isEmpty()) {
+            filas = tx.seleccionar<LocalArticulo>();
+        } else {
+            const QString patron = patronLike(texto);
+            filas = tx.seleccionar<LocalArticulo>(
+                QStringLiteral("descripcion LIKE ?1 ESCAPE '\\' OR codigo_barras LIKE ?1 ESCAPE '\\' "
+                               "OR codigo_interno LIKE ?1 ESCAPE '\\'"),
+                {patron});
+        }
+        ArticulosPage pagina;
+        pagina.currentPage = 1;
+        pagina.lastPage = 1;
+        pagina.data.reserve(static_cast<qsizetype>(filas.size()));
+        for (const LocalArticulo& fila : filas) pagina.data.push_back(articuloModelFromLocal(fila, ahora));
+        return pagina;
+    });
     co_return page;
 }
 

@@ -27,11 +27,30 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
+
+// The longest single event handled on the UI thread while `medir` is set:
+// what the user would feel as a frozen window.
+class App : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!medir || QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
+        QElapsedTimer t;
+        t.start();
+        const bool r = QApplication::notify(receiver, event);
+        peorEvento = std::max(peorEvento, double(t.nsecsElapsed()) / 1e6);
+        return r;
+    }
+    bool medir = false;
+    double peorEvento = 0;
+};
 
 class ShellBench final : public SesionShell {
 public:
@@ -74,7 +93,7 @@ QString patron(const QString& t) { return QLatin1Char('%') + t.trimmed() + QLati
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    App app(argc, argv);
     const int total = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int rondas = argc > 2 ? std::atoi(argv[2]) : 3;
 
@@ -131,12 +150,14 @@ int main(int argc, char** argv)
                 resets.clear();
                 QElapsedTimer t;
                 t.start();
+                app.medir = true;
                 QTest::keyClick(screen->buscador(), texto.at(i - 1).toLatin1());
                 auto& provider = articulosListProvider(scope);
                 while (resets.isEmpty() || provider.value().isLoading())
                     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
                 screen->lista()->viewport()->repaint();
                 tecla.push_back(double(t.nsecsElapsed()) / 1e6);
+                app.medir = false;
                 filas.push_back(modelo->rowCount());
 
                 // The same statement alone on the database thread.
@@ -168,6 +189,7 @@ int main(int argc, char** argv)
     std::printf("keystroke-to-rows ms: p50 %.2f  p95 %.2f  max %.2f\n", p50, p95, mx);
     std::printf("sqlite alone ms:      p50 %.2f  p95 %.2f\n", s50, s95);
     std::printf("share in sqlite: %.0f %% of the total time\n", 100.0 * sumS / sumT);
+    std::printf("longest UI-thread event while searching: %.2f ms\n", app.peorEvento);
     delete screen;
     return 0;
 }

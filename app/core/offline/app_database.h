@@ -204,27 +204,25 @@ public:
     auto batch(F fn) -> QCoro::Task<std::invoke_result_t<F&, DbTx&>>
     {
         using T = std::invoke_result_t<F&, DbTx&>;
-        auto promise = std::make_shared<QPromise<T>>();
-        QFuture<T> future = promise->future();
+        // The future only tells the end (or the exception); a result is handed
+        // over beside it and moved out, so a large one is not copied on the UI thread.
+        auto promise = std::make_shared<QPromise<void>>();
+        QFuture<void> future = promise->future();
         promise->start();
+        auto fin = [promise](std::exception_ptr e) {
+            if (e) promise->setException(e);
+            promise->finish();
+        };
         if constexpr (std::is_void_v<T>) {
-            enviar([fn = std::move(fn)](DbTx& tx) mutable { fn(tx); },
-                   [promise](std::exception_ptr e) {
-                       if (e) promise->setException(e);
-                       promise->finish();
-                   });
-            Espera<T> espera{this, std::move(future)};  // a named local: see the GCC 12 note above
+            enviar([fn = std::move(fn)](DbTx& tx) mutable { fn(tx); }, fin);
+            Espera<void> espera{this, std::move(future)};  // a named local: see the GCC 12 note above
             co_await espera;
         } else {
             auto resultado = std::make_shared<std::optional<T>>();
-            enviar([fn = std::move(fn), resultado](DbTx& tx) mutable { resultado->emplace(fn(tx)); },
-                   [promise, resultado](std::exception_ptr e) {
-                       if (e) promise->setException(e);
-                       else promise->addResult(std::move(**resultado));
-                       promise->finish();
-                   });
-            Espera<T> espera{this, std::move(future)};
-            co_return co_await espera;
+            enviar([fn = std::move(fn), resultado](DbTx& tx) mutable { resultado->emplace(fn(tx)); }, fin);
+            Espera<void> espera{this, std::move(future)};
+            co_await espera;
+            co_return std::move(**resultado);
         }
     }
 

@@ -4,6 +4,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 QString precioPlano(qint64 centavos)
 {
@@ -43,8 +46,11 @@ QColor colorStock(const ArticuloModel& a)
 void ArticulosListModel::setArticulos(QList<ArticuloModel> articulos)
 {
     beginResetModel();
-    articulos_ = std::move(articulos);
+    QList<ArticuloModel> anteriores = std::exchange(articulos_, std::move(articulos));
     endResetModel();
+    // A broad search can leave tens of thousands of rows behind: they are
+    // freed on a pool thread, not on the UI thread.
+    if (anteriores.size() > 1000) (void)QtConcurrent::run([viejos = std::move(anteriores)] {});
 }
 
 int ArticulosListModel::rowCount(const QModelIndex& parent) const
