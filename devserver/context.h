@@ -42,5 +42,8 @@ void registerVentasRoutes(Router& router, Context& context);
 void registerNotasCreditoRoutes(Router& router, Context& context);
 void registerClientesRoutes(Router& router, Context& context);
 void registerSyncRoutes(Router& router, Context& context);
+// The gym side.
+void registerSociosRoutes(Router& router, Context& context);
+void registerServiciosRoutes(Router& router, Context& context);
 
 }  // namespace devserver

@@ -1,5 +1,7 @@
 #include "db.h"
 
+#include "gimnasio.h"
+
 #include <QJsonObject>
 
 #include <SQLiteCpp/Transaction.h>
@@ -16,7 +18,7 @@ namespace devserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Every business table carries tenant_id; the ones the client mirrors carry
 // "cambio", the change stamp read by "/sync/pull". Money is integer centavos,
@@ -197,45 +199,6 @@ constexpr const char* kSchema[] = {
         precio_unitario INTEGER NOT NULL,
         subtotal INTEGER NOT NULL))",
 
-    // The gym side: services, members (a member's id is also a customer id)
-    // and memberships. Seeded now; their calls come with their own areas.
-    R"(CREATE TABLE servicios (
-        id TEXT PRIMARY KEY,
-        tenant_id TEXT NOT NULL,
-        nombre TEXT NOT NULL,
-        precio INTEGER NOT NULL,
-        duracion_cantidad INTEGER NOT NULL,
-        duracion_unidad TEXT NOT NULL,
-        activo INTEGER NOT NULL DEFAULT 1,
-        limite_ingresos INTEGER, limite_periodo TEXT,
-        created_at TEXT NOT NULL, updated_at TEXT NOT NULL))",
-    R"(CREATE TABLE socios (
-        id TEXT PRIMARY KEY,
-        tenant_id TEXT NOT NULL,
-        nombre TEXT NOT NULL,
-        dni TEXT NOT NULL,
-        activo INTEGER NOT NULL DEFAULT 1,
-        porcentaje_descuento INTEGER NOT NULL DEFAULT 0,
-        consentimiento_salud_at TEXT,
-        telefono TEXT, email TEXT, direccion TEXT,
-        fecha_nacimiento TEXT, sexo TEXT,
-        contacto_emergencia_nombre TEXT, contacto_emergencia_telefono TEXT, contacto_emergencia_vinculo TEXT,
-        observaciones TEXT,
-        apto_medico_vence TEXT,
-        medicos TEXT,
-        created_at TEXT NOT NULL, updated_at TEXT NOT NULL))",
-    R"(CREATE TABLE membresias (
-        id TEXT PRIMARY KEY,
-        tenant_id TEXT NOT NULL,
-        socio_id TEXT NOT NULL,
-        servicio_id TEXT NOT NULL,
-        servicio_nombre TEXT NOT NULL,
-        precio INTEGER NOT NULL,
-        inicio TEXT NOT NULL,
-        vence TEXT NOT NULL,
-        estado TEXT NOT NULL DEFAULT 'activa',
-        congelada_desde TEXT,
-        created_at TEXT NOT NULL))",
 };
 
 void removeDatabaseFiles(const QString& path)
@@ -366,6 +329,7 @@ void Db::createSchema()
 {
     SQLite::Transaction tx(*db_);
     for (const char* statement : kSchema) db_->exec(statement);
+    for (const char* statement : esquemaGimnasio()) db_->exec(statement);
     db_->exec("INSERT INTO meta (clave, valor) VALUES ('reloj', '0')");
     db_->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     tx.commit();

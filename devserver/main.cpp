@@ -2,6 +2,7 @@
 // REST contract under "/gestion/api", on 127.0.0.1 only.
 #include "context.h"
 #include "db.h"
+#include "gimnasio.h"
 #include "options.h"
 #include "seed.h"
 #include "server.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
 
     std::unique_ptr<Db> db;
     try {
+        fijarHoy(options.hoy);
         db = std::make_unique<Db>(options.dataPath, options.reset);
         if (db->isNew()) seedDemo(*db);
     } catch (const std::exception& error) {
@@ -54,6 +56,8 @@ int main(int argc, char** argv)
     registerNotasCreditoRoutes(router, context);
     registerClientesRoutes(router, context);
     registerSyncRoutes(router, context);
+    registerSociosRoutes(router, context);
+    registerServiciosRoutes(router, context);
 
     Server server(*db, router, options);
     const quint16 port = server.listenLocal(options.port);

@@ -91,8 +91,11 @@ Options parseOptions(const QStringList& arguments)
                                          QStringLiteral("Última build publicada del cliente."), QStringLiteral("N"));
     const QCommandLineOption minimumBuild(QStringLiteral("app-minimum-build"),
                                           QStringLiteral("Build mínima exigida al cliente."), QStringLiteral("N"));
+    const QCommandLineOption hoy(QStringLiteral("hoy"),
+                                 QStringLiteral("Fija el día de hoy del gimnasio (vencimientos, ingresos)."),
+                                 QStringLiteral("AAAA-MM-DD"));
     parser.addOptions(
-        {port, data, reset, latency, failOption, dropOption, verbose, appVersion, latestBuild, minimumBuild});
+        {port, data, reset, latency, failOption, dropOption, verbose, appVersion, latestBuild, minimumBuild, hoy});
     parser.process(arguments);
 
     Options options;
@@ -134,6 +137,11 @@ Options parseOptions(const QStringList& arguments)
     if (parser.isSet(minimumBuild)) {
         options.minimumBuild = parser.value(minimumBuild).toInt(&ok);
         if (!ok) fail(QStringLiteral("--app-minimum-build inválido"));
+    }
+    if (parser.isSet(hoy)) {
+        const QDate fecha = QDate::fromString(parser.value(hoy), Qt::ISODate);
+        if (!fecha.isValid()) fail(QStringLiteral("--hoy inválido (AAAA-MM-DD)"));
+        options.hoy = fecha;
     }
     return options;
 }

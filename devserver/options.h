@@ -2,6 +2,7 @@
 // used by tests (all off by default).
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,9 @@ struct Options {
     QList<FaultRule> failures;
     QList<FaultRule> drops;
     bool verbose = false;
+    // The gym side's "today" (memberships, expirations, check-ins); none: the
+    // current date in Argentine time.
+    std::optional<QDate> hoy;
 
     // Published client version ("/app-version").
     QString appVersion = QStringLiteral("0.1.2");

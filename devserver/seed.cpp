@@ -8,17 +8,15 @@
 #include "clientes.h"
 #include "common.h"
 #include "db.h"
+#include "gimnasio.h"
 
 #include <QDate>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
-#include <array>
 
 namespace devserver {
 
@@ -125,49 +123,6 @@ const PromoSeed kPromos[] = {
     {35, 3900, -30, -2},  // over
 };
 
-struct PersonaSeed {
-    const char* nombre;
-    const char* dni;
-    const char* telefono;
-    const char* nacimiento;
-    const char* sexo;
-};
-
-constexpr PersonaSeed kSociosAtlas[] = {
-    {"Sofía Romero", "40123456", "11 5123-4567", "1997-03-14", "Femenino"},
-    {"Mateo González", "42987654", "11 5234-5678", "2000-07-02", "Masculino"},
-    {"Valentina López", "38456789", "11 5345-6789", "1994-11-23", "Femenino"},
-    {"Santiago Martínez", "35678901", "11 5456-7890", "1990-01-30", "Masculino"},
-    {"Camila Rodríguez", "41234567", "11 5567-8901", "1998-05-09", "Femenino"},
-    {"Benjamín Díaz", "43345678", "11 5678-9012", "2001-09-17", "Masculino"},
-    {"Martina Álvarez", "39567890", "11 5789-0123", "1995-12-05", "Femenino"},
-    {"Joaquín Torres", "37789012", "11 5890-1234", "1992-04-21", "Masculino"},
-    {"Florencia Ruiz", "36890123", "11 5901-2345", "1991-08-11", "Femenino"},
-    {"Tomás Sánchez", "44012345", "11 6012-3456", "2002-02-26", "Masculino"},
-    {"Agustina Castro", "40987123", "11 6123-4567", "1997-10-03", "Femenino"},
-    {"Nicolás Herrera", "33456123", "11 6234-5678", "1987-06-19", "Masculino"},
-};
-
-struct ServicioSeed {
-    const char* nombre;
-    int precio;  // pesos
-    int cantidad;
-    const char* unidad;
-    std::optional<int> limite;
-    const char* periodo;
-    bool activo;
-};
-
-const ServicioSeed kServiciosAtlas[] = {
-    {"Pase libre mensual", 28000, 1, "meses", std::nullopt, nullptr, true},
-    {"3 veces por semana", 22000, 1, "meses", 3, "semana", true},
-    {"2 veces por semana", 18000, 1, "meses", 2, "semana", true},
-    {"Pase libre trimestral", 75000, 3, "meses", std::nullopt, nullptr, true},
-    {"Musculación 8 clases", 16000, 1, "meses", 8, "total", true},
-    {"Clase suelta", 4500, 1, "dias", 1, "total", true},
-    {"Pase anual", 270000, 12, "meses", std::nullopt, nullptr, false},
-};
-
 class Seeder {
 public:
     explicit Seeder(Db& db) : db_(db), now_(nowIso()), random_(20240601) {}
@@ -184,11 +139,6 @@ private:
     ClienteRow cliente(const QString& tenantId, const QString& nombre, const QString& dniCuit,
                        const QString& condicionIva, qint64 descuento, std::optional<qint64> limite,
                        const QString& email, const QString& telefono, const QString& zona, const QString& direccion);
-    QString socio(const QString& tenantId, const PersonaSeed& persona, int index);
-    QString servicio(const QString& tenantId, const ServicioSeed& seed);
-    void membresia(const QString& tenantId, const QString& socioId, const QString& servicioId, const QString& nombre,
-                   qint64 precio, const QDate& inicio, const QDate& vence, const QString& estado,
-                   const std::optional<QDate>& congelada);
     void ventas(const QString& tenantId, const QList<ArticuloRow>& catalogo, const QList<QString>& vendedores,
                 const ClienteRow& clienteCuenta, const QList<ClienteRow>& otros);
 
@@ -266,71 +216,6 @@ ClienteRow Seeder::cliente(const QString& tenantId, const QString& nombre, const
     row.direccion = optional(direccion);
     saveCliente(db_, row);
     return row;
-}
-
-// A member is also a customer with the same id.
-QString Seeder::socio(const QString& tenantId, const PersonaSeed& persona, int index)
-{
-    const QString nombre = QString::fromUtf8(persona.nombre);
-    QString usuario = nombre.toLower().normalized(QString::NormalizationForm_D);
-    usuario.remove(QRegularExpression(QStringLiteral("[^a-z ]")));
-    usuario.replace(QLatin1Char(' '), QLatin1Char('.'));
-    const QString email = usuario + QStringLiteral("@correo.com.ar");
-    const ClienteRow row = cliente(tenantId, nombre, QString::fromLatin1(persona.dni),
-                                   QStringLiteral("consumidor_final"), index == 2 ? 10 : 0, std::nullopt, email,
-                                   QString::fromLatin1(persona.telefono), QString(), QString());
-    const QDate today = QDate::currentDate();
-    QString medicos;
-    if (index == 0) {
-        medicos = QString::fromUtf8(
-            QJsonDocument(QJsonObject{
-                              {QStringLiteral("grupo_sanguineo"), QStringLiteral("0+")},
-                              {QStringLiteral("obra_social"), QStringLiteral("OSDE")},
-                              {QStringLiteral("numero_afiliado"), QStringLiteral("61 234567 8 01")},
-                              {QStringLiteral("alergias"), QStringLiteral("Penicilina")},
-                              {QStringLiteral("lesiones"), QStringLiteral("Esguince de tobillo derecho (2023)")},
-                              {QStringLiteral("restricciones"), QStringLiteral("Evitar saltos de alto impacto")},
-                          })
-                .toJson(QJsonDocument::Compact));
-    }
-    Query(db_.sql(),
-          "INSERT INTO socios (id, tenant_id, nombre, dni, porcentaje_descuento, consentimiento_salud_at, telefono, "
-          "email, fecha_nacimiento, sexo, contacto_emergencia_nombre, contacto_emergencia_telefono, "
-          "contacto_emergencia_vinculo, apto_medico_vence, medicos, created_at, updated_at) "
-          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-          row.id, tenantId, nombre, QString::fromLatin1(persona.dni), row.porcentajeDescuento,
-          index == 0 ? now_ : QString(), QString::fromLatin1(persona.telefono), email,
-          QString::fromLatin1(persona.nacimiento), QString::fromUtf8(persona.sexo),
-          index % 3 == 0 ? QStringLiteral("Graciela Romero") : QString(),
-          index % 3 == 0 ? QStringLiteral("11 4777-1234") : QString(),
-          index % 3 == 0 ? QStringLiteral("Madre") : QString(),
-          today.addDays(index % 4 == 1 ? -10 : 120 + index).toString(Qt::ISODate), medicos, now_, now_)
-        .exec();
-    return row.id;
-}
-
-QString Seeder::servicio(const QString& tenantId, const ServicioSeed& seed)
-{
-    const QString id = newId();
-    Query(db_.sql(),
-          "INSERT INTO servicios (id, tenant_id, nombre, precio, duracion_cantidad, duracion_unidad, activo, "
-          "limite_ingresos, limite_periodo, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-          id, tenantId, QString::fromUtf8(seed.nombre), qint64(seed.precio) * 100, seed.cantidad, seed.unidad,
-          seed.activo, seed.limite ? std::optional<qint64>(*seed.limite) : std::nullopt, seed.periodo, now_, now_)
-        .exec();
-    return id;
-}
-
-void Seeder::membresia(const QString& tenantId, const QString& socioId, const QString& servicioId,
-                       const QString& nombre, qint64 precio, const QDate& inicio, const QDate& vence,
-                       const QString& estado, const std::optional<QDate>& congelada)
-{
-    Query(db_.sql(),
-          "INSERT INTO membresias (id, tenant_id, socio_id, servicio_id, servicio_nombre, precio, inicio, vence, "
-          "estado, congelada_desde, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-          newId(), tenantId, socioId, servicioId, nombre, precio, inicio.toString(Qt::ISODate),
-          vence.toString(Qt::ISODate), estado, congelada ? congelada->toString(Qt::ISODate) : QString(), now_)
-        .exec();
 }
 
 // Half a year of counter sales (prices of today's catalogue, no stock moved),
@@ -546,46 +431,13 @@ void Seeder::run()
                          QStringLiteral("11 4521-3300"), QStringLiteral("Villa Urquiza"),
                          QStringLiteral("Triunvirato 4850, CABA")));
 
-    // Services, members (also customers) and their memberships.
-    QList<QString> servicios;
-    for (const ServicioSeed& seed : kServiciosAtlas) servicios.append(servicio(atlas, seed));
-    int socioIndex = 0;
-    for (const PersonaSeed& persona : kSociosAtlas) {
-        const QString socioId = socio(atlas, persona, socioIndex);
-        const int s = socioIndex % 5;
-        const ServicioSeed& seed = kServiciosAtlas[s];
-        const qint64 precio = qint64(seed.precio) * 100;
-        // Spread the expiry dates: in force, about to expire, expired, frozen, cancelled.
-        const int venceEn = std::array{25, 2, 0, -3, 14, 5, -12, 18, 1, 27, -1, 9}[socioIndex];
-        const QDate vence = today.addDays(venceEn);
-        const QDate inicio = qstrcmp(seed.unidad, "dias") == 0 ? vence : vence.addMonths(-seed.cantidad);
-        const QString estado = socioIndex == 10 ? QStringLiteral("cancelada") : QStringLiteral("activa");
-        const std::optional<QDate> congelada = socioIndex == 7 ? std::optional<QDate>(today.addDays(-4)) : std::nullopt;
-        membresia(atlas, socioId, servicios[s], QString::fromUtf8(seed.nombre), precio, inicio, vence, estado,
-                  congelada);
-        if (socioIndex < 4) otros.append(*loadCliente(db_, atlas, socioId));
-        ++socioIndex;
-    }
-
     ventas(atlas, catalogo, {duenio, empleada}, delSur, otros);
 
-    // Fuerza Norte: a service, two members and a customer of its own.
-    const ServicioSeed norteServicio{"Pase libre mensual", 25000, 1, "meses", std::nullopt, nullptr, true};
-    const QString norteServicioId = servicio(norte, norteServicio);
-    const PersonaSeed norteSocios[] = {
-        {"Ana Paz", "39111222", "351 555-1234", "1996-02-14", "Femenino"},
-        {"Diego Villalba", "34222333", "351 555-9876", "1989-09-30", "Masculino"},
-    };
-    int n = 0;
-    for (const PersonaSeed& persona : norteSocios) {
-        const QString socioId = socio(norte, persona, 20 + n);
-        membresia(norte, socioId, norteServicioId, QStringLiteral("Pase libre mensual"), 2500000,
-                  today.addDays(-10 + n * 5), today.addDays(20 + n * 5), QStringLiteral("activa"), std::nullopt);
-        ++n;
-    }
+    // Fuerza Norte: a customer of its own (its members come with the gym side).
     cliente(norte, QStringLiteral("Gustavo Molina"), QStringLiteral("28444555"), QStringLiteral("consumidor_final"), 5,
             qint64(10000000), QString(), QStringLiteral("351 444-5566"), QStringLiteral("Centro"), QString());
 
+    seedGimnasio(db_, SeedGimnasio{atlas, norte, duenio, empleada});
     transaction.commit();
 }
 
