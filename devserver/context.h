@@ -33,6 +33,9 @@ struct Context {
     Db& db;
     const Options& options;
     LoginThrottle throttle;
+    // "http://127.0.0.1:<port>", known once the server listens: the start of
+    // the addresses the server hands out (kiosk logo, demo pages).
+    QString baseUrl = {};
 };
 
 void registerAuthRoutes(Router& router, Context& context);
@@ -45,5 +48,7 @@ void registerSyncRoutes(Router& router, Context& context);
 // The gym side.
 void registerSociosRoutes(Router& router, Context& context);
 void registerServiciosRoutes(Router& router, Context& context);
+void registerVencimientosRoutes(Router& router, Context& context);
+void registerIngresosRoutes(Router& router, Context& context);
 
 }  // namespace devserver

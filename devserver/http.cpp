@@ -249,6 +249,62 @@ std::optional<QString> Validator::optionalId(const QString& key)
     return text;
 }
 
+// ---- Multipart forms ---------------------------------------------------------
+
+namespace {
+// The value of one parameter of a header (name="x"; filename="y").
+QString headerParameter(const QByteArray& header, const QByteArray& parameter)
+{
+    static const QRegularExpression quoted(
+        QStringLiteral(R"re((?:^|;)\s*([A-Za-z*-]+)\s*=\s*(?:"((?:[^"\\]|\\.)*)"|([^;\s]*)))re"));
+    auto it = quoted.globalMatch(QString::fromUtf8(header));
+    while (it.hasNext()) {
+        const auto match = it.next();
+        if (match.captured(1).compare(QString::fromLatin1(parameter), Qt::CaseInsensitive) != 0) continue;
+        if (!match.captured(2).isNull()) {
+            QString value = match.captured(2);
+            value.replace(QLatin1String("\\\""), QLatin1String("\""));
+            return value;
+        }
+        return match.captured(3);
+    }
+    return {};
+}
+}  // namespace
+
+std::optional<QList<FormPart>> multipartParts(const Request& request)
+{
+    const QByteArray contentType = request.headers.value("content-type");
+    if (!contentType.toLower().startsWith("multipart/form-data")) return std::nullopt;
+    const QString boundary = headerParameter(contentType, "boundary");
+    if (boundary.isEmpty() || boundary.size() > 200) return std::nullopt;
+    const QByteArray delimiter = "--" + boundary.toLatin1();
+    const QByteArray& body = request.rawBody;
+    QList<FormPart> parts;
+    qsizetype position = body.indexOf(delimiter);
+    if (position < 0) return std::nullopt;
+    while (true) {
+        position += delimiter.size();
+        if (body.mid(position, 2) == "--") return parts;  // the closing delimiter
+        if (body.mid(position, 2) != "\r\n") return std::nullopt;
+        position += 2;
+        const qsizetype headersEnd = body.indexOf("\r\n\r\n", position);
+        if (headersEnd < 0) return std::nullopt;
+        const qsizetype next = body.indexOf("\r\n" + delimiter, headersEnd + 4);
+        if (next < 0) return std::nullopt;
+        FormPart part;
+        for (const QByteArray& line : body.mid(position, headersEnd - position).split('\n')) {
+            const QByteArray header = line.trimmed();
+            if (!header.toLower().startsWith("content-disposition:")) continue;
+            part.name = headerParameter(header.mid(header.indexOf(';') + 1), "name");
+            part.fileName = headerParameter(header.mid(header.indexOf(';') + 1), "filename");
+        }
+        part.data = body.mid(headersEnd + 4, next - headersEnd - 4);
+        parts.append(part);
+        position = next + 2;
+    }
+}
+
 // ---- Pages -----------------------------------------------------------------
 
 Page pageOf(const Request& request, int defaultPerPage)

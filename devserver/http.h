@@ -36,6 +36,7 @@ struct Request {
     QStringList params;  // the "{}" segments of the matched route, in order
     QUrlQuery query;
     QJsonObject body;
+    QByteArray rawBody;  // as received (a multipart form is not decoded into body)
     QHash<QByteArray, QByteArray> headers;  // names in lower case
     Auth auth;
 
@@ -127,6 +128,15 @@ private:
     QJsonObject errors_;
     QString firstMessage_;
 };
+
+// One part of a multipart form ("multipart/form-data").
+struct FormPart {
+    QString name;
+    QString fileName;  // as sent: for display only, never a path
+    QByteArray data;
+};
+// The parts of a multipart request; nothing when it is not one or is malformed.
+std::optional<QList<FormPart>> multipartParts(const Request& request);
 
 // Page requested with "page" and "per_page".
 struct Page {

@@ -58,6 +58,8 @@ int main(int argc, char** argv)
     registerSyncRoutes(router, context);
     registerSociosRoutes(router, context);
     registerServiciosRoutes(router, context);
+    registerVencimientosRoutes(router, context);
+    registerIngresosRoutes(router, context);
 
     Server server(*db, router, options);
     const quint16 port = server.listenLocal(options.port);
@@ -65,6 +67,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "korvale-devserver: no se pudo escuchar en 127.0.0.1:%u\n", unsigned(options.port));
         return 1;
     }
+    context.baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
 
     const QString line
         = QStringLiteral("korvale-devserver escuchando en http://127.0.0.1:%1/gestion/api · %2 · datos: %3")

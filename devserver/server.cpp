@@ -204,7 +204,10 @@ Response Server::process(const Incoming& incoming)
         }
 
         const QByteArray contentType = incoming.headers.value("content-type").toLower();
-        if (contentType.startsWith("application/x-www-form-urlencoded")) {
+        request.rawBody = incoming.body;
+        if (contentType.startsWith("multipart/form-data")) {
+            // File uploads: the handler reads the parts (multipartParts).
+        } else if (contentType.startsWith("application/x-www-form-urlencoded")) {
             // Browser forms (the sign-in stand-in page): every field as text.
             QByteArray form = incoming.body;
             form.replace('+', ' ');
