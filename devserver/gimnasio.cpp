@@ -291,6 +291,17 @@ void registrarCambio(Db& db, const QString& tenantId, const Cambio& cambio)
         .exec();
 }
 
+Cambio cambioDeSocio(const QString& entidad, const QString& accion, const SocioRow& socio, const QString& userId)
+{
+    Cambio cambio;
+    cambio.entidad = entidad;
+    cambio.accion = accion;
+    cambio.socioId = socio.id;
+    cambio.sujetoNombre = socio.nombre;
+    if (!userId.isEmpty()) cambio.userId = userId;
+    return cambio;
+}
+
 QByteArray historialJson(Db& db, const QString& tenantId, const std::optional<QString>& socioId,
                          const std::optional<QString>& entidad, int page, int perPage)
 {
@@ -565,6 +576,18 @@ QJsonObject membresiaJson(const MembresiaRow& row)
         {QStringLiteral("venta_id"), textOrNull(row.ventaId)},
         {QStringLiteral("created_at"), row.createdAt},
     };
+}
+
+void insertarMembresia(Db& db, const MembresiaRow& row)
+{
+    Query(
+        db.sql(),
+        "INSERT INTO membresias (id, tenant_id, socio_id, servicio_id, servicio_nombre, precio, inicio, vence, estado, "
+        "congelada_desde, venta_id, aviso_whatsapp_at, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        row.id, row.tenantId, row.socioId, row.servicioId, row.servicioNombre, row.precio, row.inicio, row.vence,
+        row.estado, row.congeladaDesde, row.ventaId, row.avisoWhatsappAt,
+        row.createdAt.isEmpty() ? nowIso() : row.createdAt)
+        .exec();
 }
 
 // ---- Check-in configuration --------------------------------------------------

@@ -84,6 +84,9 @@ struct Cambio {
     QString createdAt;  // empty: now
 };
 void registrarCambio(Db& db, const QString& tenantId, const Cambio& cambio);
+struct SocioRow;
+// A change concerning a member, made by that user.
+Cambio cambioDeSocio(const QString& entidad, const QString& accion, const SocioRow& socio, const QString& userId);
 
 // A paginated reply of history entries, newest first ("cambios" keeps the
 // order of its keys). With socioId only that member's; with entidad only that
@@ -177,6 +180,8 @@ std::optional<MembresiaRow> loadMembresia(Db& db, const QString& tenantId, const
 // The member's memberships, newest start first.
 QList<MembresiaRow> membresiasDe(Db& db, const QString& tenantId, const QString& socioId);
 QJsonObject membresiaJson(const MembresiaRow& row);
+// Inserts a new membership as it stands (created now when createdAt is empty).
+void insertarMembresia(Db& db, const MembresiaRow& row);
 
 // ---- Check-in configuration --------------------------------------------------
 

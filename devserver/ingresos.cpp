@@ -84,6 +84,18 @@ void soloDuenio(const Request& request)
     if (!request.auth.isAdmin()) throw HttpError::forbidden();
 }
 
+// "creado" or "desactivada", in the change log.
+void registrarTablet(Db& db, const QString& tenantId, const QString& accion, const QString& nombre,
+                     const QString& userId)
+{
+    Cambio cambio;
+    cambio.entidad = QStringLiteral("tablet");
+    cambio.accion = accion;
+    cambio.sujetoNombre = nombre;
+    cambio.userId = userId;
+    registrarCambio(db, tenantId, cambio);
+}
+
 QJsonObject tabletJson(const Query& q)
 {
     return QJsonObject{
@@ -397,12 +409,7 @@ void registerIngresosRoutes(Router& router, Context& context)
             "INSERT INTO tablets (id, tenant_id, nombre, token_hash, creada_por, created_at) VALUES (?, ?, ?, ?, ?, ?)",
             id, request.auth.tenantId, nombre, sha256(token.toUtf8()), request.auth.userId, now)
             .exec();
-        Cambio cambio;
-        cambio.entidad = QStringLiteral("tablet");
-        cambio.accion = QStringLiteral("creado");
-        cambio.sujetoNombre = nombre;
-        cambio.userId = request.auth.userId;
-        registrarCambio(db, request.auth.tenantId, cambio);
+        registrarTablet(db, request.auth.tenantId, QStringLiteral("creado"), nombre, request.auth.userId);
         return Response::json(QJsonObject{{QStringLiteral("id"), id},
                                           {QStringLiteral("nombre"), nombre},
                                           {QStringLiteral("token"), token},
@@ -417,12 +424,7 @@ void registerIngresosRoutes(Router& router, Context& context)
                 request.auth.tenantId, request.param(0));
         if (!q.next()) throw HttpError::notFound(QStringLiteral("No encontramos el equipo."));
         Query(db.sql(), "UPDATE tablets SET revocada_at = ? WHERE id = ?", nowIso(), request.param(0)).exec();
-        Cambio cambio;
-        cambio.entidad = QStringLiteral("tablet");
-        cambio.accion = QStringLiteral("desactivada");
-        cambio.sujetoNombre = q.text(0);
-        cambio.userId = request.auth.userId;
-        registrarCambio(db, request.auth.tenantId, cambio);
+        registrarTablet(db, request.auth.tenantId, QStringLiteral("desactivada"), q.text(0), request.auth.userId);
         return Response::message(QStringLiteral("Equipo desactivado."), 200);
     });
 
@@ -477,12 +479,7 @@ void registerIngresosRoutes(Router& router, Context& context)
         estado->salidas.clear(tablet.id);
         // The kiosk drops its token: it is not valid any more.
         Query(db.sql(), "UPDATE tablets SET revocada_at = ? WHERE id = ?", nowIso(), tablet.id).exec();
-        Cambio cambio;
-        cambio.entidad = QStringLiteral("tablet");
-        cambio.accion = QStringLiteral("desactivada");
-        cambio.sujetoNombre = tablet.nombre;
-        cambio.userId = q.text(0);
-        registrarCambio(db, tablet.tenantId, cambio);
+        registrarTablet(db, tablet.tenantId, QStringLiteral("desactivada"), tablet.nombre, q.text(0));
         return Response::message(QStringLiteral("Modo ingreso desactivado."), 200);
     });
 
@@ -531,12 +528,8 @@ void registerIngresosRoutes(Router& router, Context& context)
             }
         }
         const QString id = registrarIngreso(db, ingreso);
-        Cambio cambio;
-        cambio.entidad = QStringLiteral("ingreso");
-        cambio.accion = QStringLiteral("ingreso_manual");
-        cambio.socioId = socio->id;
-        cambio.sujetoNombre = socio->nombre;
-        cambio.userId = request.auth.userId;
+        Cambio cambio
+            = cambioDeSocio(QStringLiteral("ingreso"), QStringLiteral("ingreso_manual"), *socio, request.auth.userId);
         if (nota) cambio.cambios.valor(QStringLiteral("nota"), *nota);
         registrarCambio(db, tenantId, cambio);
         return Response::json(ingresoJson(db, id), 201);

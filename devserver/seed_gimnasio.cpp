@@ -259,12 +259,7 @@ MembresiaRow SeederGimnasio::membresia(const SocioRow& socio, const ServicioRow&
     row.estado = estado;
     if (congelada) row.congeladaDesde = congelada->toString(Qt::ISODate);
     row.createdAt = momento(inicio, 9, 30);
-    Query(db_.sql(),
-          "INSERT INTO membresias (id, tenant_id, socio_id, servicio_id, servicio_nombre, precio, inicio, vence, "
-          "estado, congelada_desde, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-          row.id, row.tenantId, row.socioId, row.servicioId, row.servicioNombre, row.precio, row.inicio, row.vence,
-          row.estado, row.congeladaDesde, row.createdAt)
-        .exec();
+    insertarMembresia(db_, row);
     cambio(socio.tenantId, QStringLiteral("membresia"), QStringLiteral("creado"), &socio, ids_.empleada,
            Cambios()
                .valor(QStringLiteral("descripcion"), servicio.nombre)

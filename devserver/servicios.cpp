@@ -250,19 +250,9 @@ Response venderMembresia(Db& db, Request& request)
     membresia.vence = venceDesde(*servicio, inicio).toString(Qt::ISODate);
     membresia.ventaId = registrarVenta(db, request.auth, venta);
     membresia.createdAt = nowIso();
-    Query(db.sql(),
-          "INSERT INTO membresias (id, tenant_id, socio_id, servicio_id, servicio_nombre, precio, inicio, vence, "
-          "estado, venta_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'activa', ?, ?)",
-          membresia.id, tenantId, membresia.socioId, membresia.servicioId, membresia.servicioNombre, membresia.precio,
-          membresia.inicio, membresia.vence, membresia.ventaId, membresia.createdAt)
-        .exec();
+    insertarMembresia(db, membresia);
 
-    Cambio cambio;
-    cambio.entidad = QStringLiteral("membresia");
-    cambio.accion = QStringLiteral("creado");
-    cambio.socioId = socio->id;
-    cambio.sujetoNombre = socio->nombre;
-    cambio.userId = request.auth.userId;
+    Cambio cambio = cambioDeSocio(QStringLiteral("membresia"), QStringLiteral("creado"), *socio, request.auth.userId);
     cambio.cambios.valor(QStringLiteral("descripcion"), servicio->nombre)
         .valor(QStringLiteral("precio"), venta.total)
         .valor(QStringLiteral("vence"), fechaCorta(QDate::fromString(membresia.vence, Qt::ISODate)));

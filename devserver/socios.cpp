@@ -180,12 +180,7 @@ Resultado aplicarFormulario(Db& db, const Auth& auth, const QJsonObject& body, S
 void registrarFormulario(Db& db, const Auth& auth, const SocioRow& row, const Resultado& resultado, bool creando)
 {
     const auto cambio = [&](const QString& entidad, const QString& accion, const Cambios& cambios) {
-        Cambio c;
-        c.entidad = entidad;
-        c.accion = accion;
-        c.socioId = row.id;
-        c.sujetoNombre = row.nombre;
-        c.userId = auth.userId;
+        Cambio c = cambioDeSocio(entidad, accion, row, auth.userId);
         c.cambios = cambios;
         registrarCambio(db, row.tenantId, c);
     };

@@ -403,6 +403,7 @@ Response importar(Db& db, const Request& request)
                     : vence->addDays(1).addMonths(-int(servicio->duracionCantidad));
                 m.inicio = std::min(inicio, dia).toString(Qt::ISODate);
                 m.vence = vence->toString(Qt::ISODate);
+                m.precio = 0;  // from the sheet: nothing charged here
                 membresia = m;
             }
         }
@@ -416,27 +417,13 @@ Response importar(Db& db, const Request& request)
         if (simular) continue;
 
         saveSocio(db, socio);
-        Cambio cambio;
-        cambio.entidad = QStringLiteral("socio");
-        cambio.accion = QStringLiteral("creado");
-        cambio.socioId = socio.id;
-        cambio.sujetoNombre = socio.nombre;
-        cambio.userId = request.auth.userId;
+        Cambio cambio = cambioDeSocio(QStringLiteral("socio"), QStringLiteral("creado"), socio, request.auth.userId);
         cambio.cambios.valor(QStringLiteral("origen"), QStringLiteral("importación"));
         registrarCambio(db, tenantId, cambio);
         if (membresia) {
-            Query(db.sql(),
-                  "INSERT INTO membresias (id, tenant_id, socio_id, servicio_id, servicio_nombre, precio, inicio, "
-                  "vence, estado, created_at) VALUES (?, ?, ?, ?, ?, 0, ?, ?, 'activa', ?)",
-                  membresia->id, tenantId, socio.id, membresia->servicioId, membresia->servicioNombre,
-                  membresia->inicio, membresia->vence, nowIso())
-                .exec();
-            Cambio asignado;
-            asignado.entidad = QStringLiteral("membresia");
-            asignado.accion = QStringLiteral("creado");
-            asignado.socioId = socio.id;
-            asignado.sujetoNombre = socio.nombre;
-            asignado.userId = request.auth.userId;
+            insertarMembresia(db, *membresia);
+            Cambio asignado
+                = cambioDeSocio(QStringLiteral("membresia"), QStringLiteral("creado"), socio, request.auth.userId);
             asignado.cambios.valor(QStringLiteral("descripcion"), membresia->servicioNombre)
                 .valor(QStringLiteral("vence"), fechaCorta(QDate::fromString(membresia->vence, Qt::ISODate)))
                 .valor(QStringLiteral("origen"), QStringLiteral("importación"));

@@ -31,6 +31,7 @@ struct Reply {
 
     // const, so that chained look-ups read values instead of making references.
     const QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+    const QJsonArray array() const { return QJsonDocument::fromJson(body).array(); }
 };
 
 // One korvale-devserver process with its own data file, stopped on destruction.

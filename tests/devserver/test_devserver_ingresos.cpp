@@ -7,15 +7,6 @@
 
 using namespace devserver_test;
 
-namespace {
-
-QJsonArray arrayOf(const Reply& reply)
-{
-    return QJsonDocument::fromJson(reply.body).array();
-}
-
-}  // namespace
-
 class TestDevServerIngresos : public QObject {
     Q_OBJECT
 
@@ -118,7 +109,7 @@ void TestDevServerIngresos::tabletsAreTheOwnersAndTheirTokenIsShownOnce()
     QCOMPARE(lista.status, 200);
     QVERIFY(!lista.body.contains(token.toUtf8()));
     QStringList nombres;
-    for (const QJsonValue& t : arrayOf(lista)) nombres << t[QLatin1String("nombre")].toString();
+    for (const QJsonValue& t : lista.array()) nombres << t[QLatin1String("nombre")].toString();
     QVERIFY(nombres.contains(QStringLiteral("Recepción")));
     QVERIFY(!nombres.contains(QStringLiteral("Tablet vieja")));  // revoked
 }
@@ -142,7 +133,7 @@ void TestDevServerIngresos::kioskCallsNeedALiveTabletToken()
         token = nuevaTablet();
         QCOMPARE(kiosco("GET", QStringLiteral("/gimnasio/tablet/marca"), {}, token).status, 200);
         QString id;
-        for (const QJsonValue& t : arrayOf(client_.get(QStringLiteral("/gimnasio/tablets"), owner_)))
+        for (const QJsonValue& t : client_.get(QStringLiteral("/gimnasio/tablets"), owner_).array())
             id = t[QLatin1String("id")].toString();  // the newest is last
         QCOMPARE(client_.del(QStringLiteral("/gimnasio/tablets/") + id, employee_).status, 403);
         QCOMPARE(client_.del(QStringLiteral("/gimnasio/tablets/") + id, owner_).status, 200);
@@ -169,7 +160,7 @@ void TestDevServerIngresos::brandNamesTheGymWithALogo()
     QCOMPARE(imagen.status, 200);
     QVERIFY(imagen.body.startsWith("\x89PNG"));
     // The tablet's last use is now.
-    for (const QJsonValue& t : arrayOf(client_.get(QStringLiteral("/gimnasio/tablets"), owner_)))
+    for (const QJsonValue& t : client_.get(QStringLiteral("/gimnasio/tablets"), owner_).array())
         if (t[QLatin1String("id")].toString() == tabletId_)
             QVERIFY(!t[QLatin1String("ultimo_uso_at")].toString().isEmpty());
 }

@@ -66,7 +66,7 @@ QJsonObject TestDevServerSocios::socio(const QString& nombre, const QString& tok
 QJsonObject TestDevServerSocios::servicio(const QString& nombre)
 {
     const Reply list = client_.get(QStringLiteral("/gimnasio/servicios?todos=1"), owner_);
-    for (const QJsonValue& s : QJsonDocument::fromJson(list.body).array())
+    for (const QJsonValue& s : list.array())
         if (s[QLatin1String("nombre")].toString() == nombre) return s.toObject();
     return {};
 }
@@ -120,13 +120,11 @@ void TestDevServerSocios::seedCoversEveryKindOfMember()
     // Memberships in every state the client tells apart.
     QSet<QString> estados;
     for (const QJsonValue& s : socios) {
-        const QJsonArray membresias
-            = QJsonDocument::fromJson(client_
+        const QJsonArray membresias = client_
                                           .get(QStringLiteral("/gimnasio/socios/") + s[QLatin1String("id")].toString()
                                                    + QStringLiteral("/membresias"),
                                                owner_)
-                                          .body)
-                  .array();
+                                          .array();
         for (const QJsonValue& m : membresias) {
             const bool vigente = m[QLatin1String("vigente")].toBool();
             const int dias = m[QLatin1String("dias_restantes")].toInt();
@@ -301,8 +299,7 @@ void TestDevServerSocios::servicesListAndOwnerOnlyChanges()
 {
     const auto nombres = [&](const QString& path) {
         QStringList list;
-        for (const QJsonValue& s : QJsonDocument::fromJson(client_.get(path, employee_).body).array())
-            list << s[QLatin1String("nombre")].toString();
+        for (const QJsonValue& s : client_.get(path, employee_).array()) list << s[QLatin1String("nombre")].toString();
         return list;
     };
     QVERIFY(!nombres(QStringLiteral("/gimnasio/servicios")).contains(QStringLiteral("Pase anual")));
@@ -354,7 +351,7 @@ void TestDevServerSocios::membershipSaleIsIdempotentAndReachesSalesAndCash()
     const qint64 precio = pase[QLatin1String("precio")].toInteger();
     const qint64 total = precio - (precio * 10 + 50) / 100;
     const QString membresias = QStringLiteral("/gimnasio/socios/") + socioId + QStringLiteral("/membresias");
-    const int antes = QJsonDocument::fromJson(client_.get(membresias, owner_).body).array().size();
+    const int antes = client_.get(membresias, owner_).array().size();
     const qint64 ventasAntes
         = client_.get(QStringLiteral("/ventas"), owner_).json()[QLatin1String("total")].toInteger();
 
@@ -375,7 +372,7 @@ void TestDevServerSocios::membershipSaleIsIdempotentAndReachesSalesAndCash()
     // Valentina's pass expires today: the renewal starts tomorrow.
     QVERIFY(!m[QLatin1String("vigente")].toBool());
     QCOMPARE(m[QLatin1String("dias_restantes")].toInt() > 27, true);
-    QCOMPARE(QJsonDocument::fromJson(client_.get(membresias, owner_).body).array().size(), antes + 1);
+    QCOMPARE(client_.get(membresias, owner_).array().size(), antes + 1);
 
     // One sale, for the member, with the discount; its cash is in the shift.
     const Reply ventas = client_.get(QStringLiteral("/ventas"), owner_);
@@ -422,7 +419,7 @@ void TestDevServerSocios::freezeUnfreezeAndCancel()
     // Joaquín's pass was frozen four days ago.
     const QString socioId = socio(QStringLiteral("Joaquín Torres"))[QLatin1String("id")].toString();
     const QString lista = QStringLiteral("/gimnasio/socios/") + socioId + QStringLiteral("/membresias");
-    const QJsonObject congelada = QJsonDocument::fromJson(client_.get(lista, owner_).body).array()[0].toObject();
+    const QJsonObject congelada = client_.get(lista, owner_).array()[0].toObject();
     QVERIFY(!congelada[QLatin1String("congelada_desde")].isNull());
     QVERIFY(!congelada[QLatin1String("vigente")].toBool());
     const QString base = QStringLiteral("/gimnasio/membresias/") + congelada[QLatin1String("id")].toString();

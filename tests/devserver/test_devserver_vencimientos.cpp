@@ -353,13 +353,11 @@ void TestDevServerVencimientos::csvAndXlsxImportTheSameMembersAfterAPreview()
                                    .toObject();
     QCOMPARE(lorena[QLatin1String("nombre")].toString(), QStringLiteral("Lorena Castillo"));
     QCOMPARE(lorena[QLatin1String("fecha_nacimiento")].toString(), QStringLiteral("1990-06-05"));
-    const QJsonArray membresias
-        = QJsonDocument::fromJson(client_
+    const QJsonArray membresias = client_
                                       .get(QStringLiteral("/gimnasio/socios/") + lorena[QLatin1String("id")].toString()
                                                + QStringLiteral("/membresias"),
                                            owner_)
-                                      .body)
-              .array();
+                                      .array();
     QCOMPARE(membresias.size(), 1);
     QVERIFY(membresias[0][QLatin1String("vigente")].toBool());
     QCOMPARE(membresias[0][QLatin1String("vence")].toString(), kHoy.addDays(20).toString(Qt::ISODate));
