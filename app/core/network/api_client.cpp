@@ -143,19 +143,24 @@ void ApiClient::setToken(const std::optional<QString>& token)
     token_ = token;
 }
 
+namespace {
+QByteArray codificarCampos(const QueryParams& campos)
+{
+    QByteArray q;
+    for (const auto& [key, value] : campos) {
+        if (!q.isEmpty()) q += '&';
+        q += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return q;
+}
+}  // namespace
+
 QUrl ApiClient::urlFor(const QString& path, const QueryParams& query) const
 {
     // The path is already made of encoded segments (see ruta::segmento); keep it
     // as given so an encoded "/" inside an identifier stays one segment.
     QString full = baseUrl_.toString(QUrl::FullyEncoded) + path;
-    if (!query.isEmpty()) {
-        QByteArray q;
-        for (const auto& [key, value] : query) {
-            if (!q.isEmpty()) q += '&';
-            q += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
-        }
-        full += QLatin1Char('?') + QString::fromLatin1(q);
-    }
+    if (!query.isEmpty()) full += QLatin1Char('?') + QString::fromLatin1(codificarCampos(query));
     return QUrl::fromEncoded(full.toLatin1(), QUrl::StrictMode);
 }
 
@@ -247,6 +252,17 @@ QCoro::Task<QJsonValue> ApiClient::del(QString path, QJsonValue body, QueryParam
     QJsonValue reply
         = co_await sendJson(std::move(verb), std::move(path), std::move(body), std::move(query), std::move(headers));
     co_return reply;
+}
+
+QCoro::Task<QJsonValue> ApiClient::postForm(QString path, QueryParams fields, HeaderList headers)
+{
+    QNetworkRequest req = request(path, {}, headers);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply* reply = nam_->post(req, codificarCampos(fields));
+    const QByteArray bytes = co_await finish(reply);
+    const QJsonValue decoded = decodeJsonBody(bytes);
+    if (decoded.isUndefined()) throw ParseError(QStringLiteral("La respuesta del servidor no se pudo leer."));
+    co_return decoded;
 }
 
 QCoro::Task<QJsonValue> ApiClient::postMultipart(QString path, QList<MultipartField> fields, HeaderList headers)

@@ -70,6 +70,9 @@ public:
                                 QueryParams query = {}, HeaderList headers = {});
     QCoro::Task<QJsonValue> del(QString path, QJsonValue body = QJsonValue(QJsonValue::Undefined),
                                 QueryParams query = {}, HeaderList headers = {});
+    // application/x-www-form-urlencoded POST of the fields in order, each
+    // percent-encoded like a query value.
+    QCoro::Task<QJsonValue> postForm(QString path, QueryParams fields, HeaderList headers = {});
     // multipart/form-data POST.
     QCoro::Task<QJsonValue> postMultipart(QString path, QList<MultipartField> fields, HeaderList headers = {});
     // GET returning the raw bytes of a 2xx reply (file downloads, the sync
