@@ -1,3 +1,4 @@
 #include "core/registro.h"
 
 Q_LOGGING_CATEGORY(lcTareas, "korvale.tareas")
+Q_LOGGING_CATEGORY(lcRealtime, "korvale.realtime")

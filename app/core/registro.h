@@ -13,3 +13,5 @@
 
 // Tasks started from signals whose exception reached no one else (see core/tareas/lanzar.h).
 Q_DECLARE_LOGGING_CATEGORY(lcTareas)
+// The realtime client of pairing sessions (its lines start "ReverbClient: ").
+Q_DECLARE_LOGGING_CATEGORY(lcRealtime)
