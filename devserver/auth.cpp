@@ -25,27 +25,6 @@ constexpr int kPbkdf2Iterations = 120'000;
 constexpr auto kLoopbackSignIn = "http://127.0.0.1:8888/";
 constexpr qint64 kTicketLifetimeMs = 10 * 60 * 1000;
 
-QByteArray randomBytes(int count)
-{
-    QByteArray bytes(count, Qt::Uninitialized);
-    QRandomGenerator* generator = QRandomGenerator::system();
-    for (int i = 0; i < count; ++i) bytes[i] = char(generator->bounded(256));
-    return bytes;
-}
-
-QString sha256Hex(const QString& text)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
-}
-
-bool equalInConstantTime(const QByteArray& a, const QByteArray& b)
-{
-    if (a.size() != b.size()) return false;
-    unsigned char difference = 0;
-    for (int i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return difference == 0;
-}
-
 const char* permissionLabel(const QString& key)
 {
     static const QHash<QString, const char*> labels{

@@ -13,6 +13,13 @@ namespace devserver {
 // A new random identifier (UUID v4 text without braces).
 QString newId();
 
+// count bytes from the system's secure random source.
+QByteArray randomBytes(int count);
+// Lower-case hex SHA-256 of the UTF-8 text (stored instead of tokens).
+QString sha256Hex(const QString& text);
+// Equality whose time does not depend on where the texts differ (secrets, signatures).
+bool equalInConstantTime(const QByteArray& a, const QByteArray& b);
+
 // ISO-8601 in UTC with milliseconds and a final Z ("2025-03-01T13:04:05.120Z").
 QString isoUtc(const QDateTime& moment);
 QString isoFromMs(qint64 msSinceEpoch);

@@ -6,6 +6,7 @@
 #include "options.h"
 #include "seed.h"
 #include "server.h"
+#include "sesiones_pos.h"
 
 #include <QCoreApplication>
 
@@ -61,6 +62,9 @@ int main(int argc, char** argv)
     registerVencimientosRoutes(router, context);
     registerIngresosRoutes(router, context);
 
+    RealtimeServer realtime(realtimeSettings(*db, options), options.verbose);
+    registerSesionesPosRoutes(router, context, realtime);
+
     Server server(*db, router, options);
     const quint16 port = server.listenLocal(options.port);
     if (port == 0) {
@@ -69,10 +73,18 @@ int main(int argc, char** argv)
     }
     context.baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
 
+    const quint16 wsPort = realtime.listenLocal(options.wsPort);
+    if (wsPort == 0) {
+        std::fprintf(stderr, "korvale-devserver: no se pudo escuchar el tiempo real en 127.0.0.1:%u\n",
+                     unsigned(options.wsPort));
+        return 1;
+    }
+
     const QString line
         = QStringLiteral("korvale-devserver escuchando en http://127.0.0.1:%1/gestion/api · %2 · datos: %3")
               .arg(port)
-              .arg(accountsText(), options.dataPath);
+              .arg(accountsText(), options.dataPath)
+        + QStringLiteral(" · tiempo real en ws://127.0.0.1:%1").arg(wsPort);
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
     std::fflush(stdout);
     return app.exec();

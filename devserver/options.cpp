@@ -94,8 +94,21 @@ Options parseOptions(const QStringList& arguments)
     const QCommandLineOption hoy(QStringLiteral("hoy"),
                                  QStringLiteral("Fija el día de hoy del gimnasio (vencimientos, ingresos)."),
                                  QStringLiteral("AAAA-MM-DD"));
-    parser.addOptions(
-        {port, data, reset, latency, failOption, dropOption, verbose, appVersion, latestBuild, minimumBuild, hoy});
+        const QCommandLineOption wsPort(QStringLiteral("ws-port"),
+                                    QStringLiteral("Puerto del tiempo real (0 elige uno libre). Por omisión 8080."),
+                                    QStringLiteral("N"), QStringLiteral("8080"));
+    const QCommandLineOption realtimeKey(QStringLiteral("realtime-key"),
+                                         QStringLiteral("Clave de aplicación del tiempo real."),
+                                         QStringLiteral("TEXTO"));
+    const QCommandLineOption realtimeAppId(QStringLiteral("realtime-app-id"),
+                                           QStringLiteral("Id de aplicación del tiempo real (API de eventos)."),
+                                           QStringLiteral("TEXTO"));
+    const QCommandLineOption realtimeSecret(
+        QStringLiteral("realtime-secret"),
+        QStringLiteral("Secreto del tiempo real; por omisión uno propio del archivo de datos."),
+        QStringLiteral("TEXTO"));
+        parser.addOptions({port, data, reset, latency, failOption, dropOption, verbose, appVersion, latestBuild,
+                       minimumBuild, hoy, wsPort, realtimeKey, realtimeAppId, realtimeSecret});
     parser.process(arguments);
 
     Options options;
@@ -103,6 +116,15 @@ Options parseOptions(const QStringList& arguments)
     const int portNumber = parser.value(port).toInt(&ok);
     if (!ok || portNumber < 0 || portNumber > 65535) fail(QStringLiteral("--port inválido"));
     options.port = quint16(portNumber);
+
+    const int wsPortNumber = parser.value(wsPort).toInt(&ok);
+    if (!ok || wsPortNumber < 0 || wsPortNumber > 65535) fail(QStringLiteral("--ws-port inválido"));
+    options.wsPort = quint16(wsPortNumber);
+    if (parser.isSet(realtimeKey)) options.realtimeKey = parser.value(realtimeKey);
+    if (parser.isSet(realtimeAppId)) options.realtimeAppId = parser.value(realtimeAppId);
+    if (parser.isSet(realtimeSecret)) options.realtimeSecret = parser.value(realtimeSecret);
+    if (options.realtimeKey.isEmpty() || options.realtimeAppId.isEmpty())
+        fail(QStringLiteral("--realtime-key y --realtime-app-id no pueden estar vacíos"));
 
     options.latencyMs = parser.value(latency).toInt(&ok);
     if (!ok || options.latencyMs < 0) fail(QStringLiteral("--latency-ms inválido"));

@@ -36,6 +36,13 @@ struct Options {
     // current date in Argentine time.
     std::optional<QDate> hoy;
 
+    // The realtime endpoint (its own port) and its application credentials;
+    // an empty secret means the one kept in the data file.
+    quint16 wsPort = 8080;
+    QString realtimeKey = QStringLiteral(KORVALE_REALTIME_KEY);
+    QString realtimeAppId = QStringLiteral("korvale");
+    QString realtimeSecret;
+
     // Published client version ("/app-version").
     QString appVersion = QStringLiteral("0.1.2");
     int latestBuild = 3;

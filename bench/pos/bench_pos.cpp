@@ -254,7 +254,7 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         QProcess server;
         server.setProgram(QStringLiteral(KORVALE_DEVSERVER));
-        server.setArguments({"--port", "0", "--reset", "--data", dir.filePath("devserver.sqlite")});
+        server.setArguments({"--port", "0", "--ws-port", "0", "--reset", "--data", dir.filePath("devserver.sqlite")});
         server.start();
         if (!server.waitForStarted(10000)) {
             std::fprintf(stderr, "no arrancó el servidor de demostración\n");

@@ -41,7 +41,8 @@ public:
     {
         process_.setProgram(QStringLiteral(KORVALE_DEVSERVER_EXE));
         process_.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
-                                          dir_.filePath(QStringLiteral("demo.sqlite")), QStringLiteral("--reset")}
+                                          dir_.filePath(QStringLiteral("demo.sqlite")), QStringLiteral("--reset"),
+                                          QStringLiteral("--ws-port"), QStringLiteral("0")}
                               + extraArguments);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start();
