@@ -247,6 +247,11 @@ void RealtimeServer::enviarError(QWebSocket* socket, const QJsonValue& code, con
 
 bool RealtimeServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
+    // A WebSocket handshake: accepted without writing anything, so that the
+    // base class hands the untouched connection over (newWebSocketConnection).
+    for (const auto& [name, value] : request.headers())
+        if (name.compare("upgrade", Qt::CaseInsensitive) == 0 && value.compare("websocket", Qt::CaseInsensitive) == 0)
+            return true;
     static const QRegularExpression eventsPath(QStringLiteral(R"(^/apps/([^/]+)/events$)"));
     const auto match = eventsPath.match(request.url().path());
     Response response;

@@ -244,20 +244,21 @@ private Q_SLOTS:
         t.actividadMaxima = 40ms;
         t.esperaPong = 40ms;
         Banco b(t);
+        b.peer.answerPings = true;
         b.conectar();
         QVERIFY(b.suscribir(0));
 
-        QTRY_COMPARE(b.peer.framesNamed(0, "pusher:ping").size(), 1);
+        QTRY_VERIFY(b.peer.framesNamed(0, "pusher:ping").size() >= 3);
         QCOMPARE(b.peer.framesNamed(0, "pusher:ping").first(),
                  (QJsonObject{{"event", "pusher:ping"}, {"data", QJsonObject{}}}));
-        b.peer.send(0, QJsonObject{{"event", "pusher:pong"}, {"data", QJsonObject{}}});
-        QTRY_COMPARE(b.peer.framesNamed(0, "pusher:ping").size(), 2);
         QCOMPARE(b.peer.count(), 1);
 
-        // No answer to the second ping: a dead connection.
+        // No answer to the next ping: a dead connection.
+        b.peer.answerPings = false;
         QTRY_VERIFY(b.peer.at(0).cerrada);
         QTRY_COMPARE(b.peer.count(), 2);
         QVERIFY(log_.contains("ReverbClient: error de conexión: el servidor no respondió al ping"));
+        b.peer.answerPings = true;
         QVERIFY(b.suscribir(1));
     }
 
@@ -434,7 +435,8 @@ private Q_SLOTS:
         QVERIFY(!log_.filter("ReverbClient: connect() completó para sesión S1").isEmpty());
         QVERIFY(!log_.filter("ReverbClient: conexión establecida, suscribiendo al canal S1").isEmpty());
         QVERIFY(!log_.filter("ReverbClient: evento recibido: ").isEmpty());
-        QVERIFY(!log_.filter("ReverbClient: error de conexión: pusher:error - ").isEmpty());
+        QVERIFY(log_.contains(
+            "ReverbClient: error de conexión: pusher:error: Invalid signature: got [oculto] for [oculto]"));
         for (const QString& linea : std::as_const(log_)) {
             QVERIFY2(!linea.contains(kToken), qPrintable(linea));
             QVERIFY2(!linea.contains("firma-secreta-456"), qPrintable(linea));

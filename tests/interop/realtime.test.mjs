@@ -46,6 +46,22 @@ function esperarLinea(lineas, acepta, descripcion) {
   });
 }
 
+// Resolves once the condition holds (checked every 20 ms), or fails after the time-out.
+function hasta(condicion, descripcion) {
+  return new Promise((resolve, reject) => {
+    const inicio = Date.now();
+    const revisar = setInterval(() => {
+      if (condicion()) {
+        clearInterval(revisar);
+        resolve();
+      } else if (Date.now() - inicio > TIMEOUT_MS) {
+        clearInterval(revisar);
+        reject(new Error(`sin ${descripcion}`));
+      }
+    }, 20);
+  });
+}
+
 function iniciar(programa, args, env = {}) {
   const proceso = spawn(programa, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'ignore'] });
   procesos.push(proceso);
@@ -169,7 +185,7 @@ test('pusher-js, the server SDK, the phone stand-in and our client see the same 
   assert.equal(relevo.body.entregado, 2);
   assert.equal(await esperado, 'ABC 12');
 
-  await esperarLinea(nuestro.lineas, (l) => (l === 'codigo ABC 12' ? true : undefined), 'código en nuestro cliente');
+  await hasta(() => nuestros.length >= 2, 'códigos en nuestro cliente');
   assert.deepEqual(nuestros, ['7790000000011', 'ABC 12']);
 });
 

@@ -17,7 +17,9 @@ public:
         proceso_.setProgram(QStringLiteral(KORVALE_DEVSERVER));
         QStringList args{"--port", QString::number(puerto), "--data", datos};
         if (reset) args << "--reset";
-        if (!extra.contains(QStringLiteral("--ws-port"))) args << "--ws-port" << "0";
+        if (!extra.contains(QStringLiteral("--ws-port")))
+            args << "--ws-port"
+                 << "0";
         args << extra;
         proceso_.setArguments(args);
         proceso_.setProcessChannelMode(QProcess::SeparateChannels);

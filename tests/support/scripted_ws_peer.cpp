@@ -22,6 +22,8 @@ ScriptedWsPeer::ScriptedWsPeer(QObject* parent)
             connect(socket, &QWebSocket::textMessageReceived, this, [this, c](const QString& text) {
                 const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
                 c->recibidos.append(doc.isObject() ? doc.object() : QJsonObject{{QStringLiteral("raw"), text}});
+                if (answerPings && doc.object().value(QLatin1String("event")) == QLatin1String("pusher:ping"))
+                    c->socket->sendTextMessage(QStringLiteral(R"({"event":"pusher:pong","data":{}})"));
                 Q_EMIT recibido();
             });
             connect(socket, &QWebSocket::disconnected, this, [this, c] {
@@ -76,6 +78,7 @@ void ScriptedWsPeer::confirm(int index, const QString& channel)
 QList<QJsonObject> ScriptedWsPeer::framesNamed(int index, const QString& name) const
 {
     QList<QJsonObject> out;
+    if (index < 0 || size_t(index) >= conexiones_.size()) return out;
     for (const QJsonObject& frame : conexiones_[size_t(index)]->recibidos)
         if (frame.value(QLatin1String("event")).toString() == name) out.append(frame);
     return out;

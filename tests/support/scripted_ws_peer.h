@@ -38,6 +38,8 @@ public:
     int activityTimeoutS = 120;
     // Close each new connection at once (a server that refuses the client).
     bool refuse = false;
+    // Answer each "pusher:ping" of the client with "pusher:pong".
+    bool answerPings = false;
 
     int count() const { return int(conexiones_.size()); }
     Conexion& at(int index) { return *conexiones_[size_t(index)]; }
@@ -49,7 +51,7 @@ public:
     // The subscription confirmation of channel on connection index.
     void confirm(int index, const QString& channel);
 
-    // The frames of connection index whose "event" is name.
+    // The frames of connection index whose "event" is name (none before it connects).
     QList<QJsonObject> framesNamed(int index, const QString& name) const;
 
 Q_SIGNALS:

@@ -179,9 +179,8 @@ void ReverbClient::alRecibir(const QString& mensaje)
     } else if (evento == QLatin1String("pusher:error")) {
         const QJsonObject error = datosComoObjeto(datos).value_or(QJsonObject{});
         const QJsonValue codigo = error.value(QLatin1String("code"));
-        falla(QStringLiteral("pusher:error %1: %2")
-                  .arg(codigo.isDouble() ? QString::number(codigo.toInteger()) : QStringLiteral("-"),
-                       error.value(QLatin1String("message")).toString()));
+        const QString numero = codigo.isDouble() ? QLatin1Char(' ') + QString::number(codigo.toInteger()) : QString();
+        falla(QStringLiteral("pusher:error%1: %2").arg(numero, error.value(QLatin1String("message")).toString()));
     } else if (objeto.value(QLatin1String("channel")).toString() == canal_) {
         if (evento == QLatin1String("pusher_internal:subscription_succeeded")) {
             suscripto_ = true;
