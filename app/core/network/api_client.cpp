@@ -1,6 +1,7 @@
 #include "core/network/api_client.h"
 
 #include "core/network/api_error.h"
+#include "core/network/nombre_archivo_multipart.h"
 #include "core/state/app_scope.h"
 
 #include <QHttpMultiPart>
@@ -272,7 +273,9 @@ QCoro::Task<QJsonValue> ApiClient::postMultipart(QString path, QList<MultipartFi
     for (const MultipartField& f : fields) {
         QHttpPart part;
         QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(f.name);
-        if (!f.fileName.isEmpty()) disposition += QStringLiteral("; filename=\"%1\"").arg(f.fileName);
+        // The chosen file's name is cleaned so it cannot break the part header.
+        if (!f.fileName.isEmpty())
+            disposition += QStringLiteral("; filename=\"%1\"").arg(nombreArchivoMultipart(f.fileName));
         part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
         if (!f.contentType.isEmpty()) part.setHeader(QNetworkRequest::ContentTypeHeader, f.contentType);
         part.setBody(f.data);
