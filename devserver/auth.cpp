@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPasswordDigestor>
-#include <QRandomGenerator>
 #include <QUrl>
 
 namespace devserver {
@@ -219,8 +218,7 @@ std::optional<Auth> authenticate(Db& db, const QByteArray& authorization)
 
 QString issueToken(Db& db, const QString& userId, const QString& tenantId, const QString& deviceName)
 {
-    const QString token
-        = QString::fromLatin1(randomBytes(32).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString token = randomToken(32);
     Query(db.sql(),
           "INSERT INTO tokens (token_hash, user_id, tenant_id, device_name, created_at) VALUES (?, ?, ?, ?, ?)",
           sha256Hex(token), userId, tenantId, deviceName, nowIso())
@@ -368,8 +366,7 @@ void registerAuthRoutes(Router& router, Context& context)
             const QString token = issueToken(db, user->id, tenants.first().id, QStringLiteral("korvale"));
             return Response::redirect(loopbackResult({{QStringLiteral("token"), token}}));
         }
-        const QString ticket = QString::fromLatin1(
-            randomBytes(24).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        const QString ticket = randomToken(24);
         Query(db.sql(), "INSERT INTO google_tickets (ticket_hash, user_id, expires_at) VALUES (?, ?, ?)",
               sha256Hex(ticket), user->id, isoFromMs(QDateTime::currentMSecsSinceEpoch() + kTicketLifetimeMs))
             .exec();

@@ -23,6 +23,12 @@ QByteArray randomBytes(int count)
     return bytes;
 }
 
+QString randomToken(int count)
+{
+    return QString::fromLatin1(
+        randomBytes(count).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
 QString sha256Hex(const QString& text)
 {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());

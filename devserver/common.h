@@ -13,8 +13,10 @@ namespace devserver {
 // A new random identifier (UUID v4 text without braces).
 QString newId();
 
-// count bytes from the system's secure random source.
+// count bytes from the system's secure random source (tokens, salts).
 QByteArray randomBytes(int count);
+// A random token of count bytes as URL-safe base64 without padding.
+QString randomToken(int count);
 // Lower-case hex SHA-256 of the UTF-8 text (stored instead of tokens).
 QString sha256Hex(const QString& text);
 // Equality whose time does not depend on where the texts differ (secrets, signatures).

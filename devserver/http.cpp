@@ -252,57 +252,82 @@ std::optional<QString> Validator::optionalId(const QString& key)
 // ---- Multipart forms ---------------------------------------------------------
 
 namespace {
-// The value of one parameter of a header (name="x"; filename="y").
-QString headerParameter(const QByteArray& header, const QByteArray& parameter)
+
+// The parameters of a header value after its first ';' (key=value or
+// key="quoted value"), keys in lower case.
+QHash<QByteArray, QByteArray> headerParams(const QByteArray& value)
 {
-    static const QRegularExpression quoted(
-        QStringLiteral(R"re((?:^|;)\s*([A-Za-z*-]+)\s*=\s*(?:"((?:[^"\\]|\\.)*)"|([^;\s]*)))re"));
-    auto it = quoted.globalMatch(QString::fromUtf8(header));
-    while (it.hasNext()) {
-        const auto match = it.next();
-        if (match.captured(1).compare(QString::fromLatin1(parameter), Qt::CaseInsensitive) != 0) continue;
-        if (!match.captured(2).isNull()) {
-            QString value = match.captured(2);
-            value.replace(QLatin1String("\\\""), QLatin1String("\""));
-            return value;
+    QHash<QByteArray, QByteArray> params;
+    int i = value.indexOf(';');
+    if (i < 0) return params;
+    ++i;
+    while (i < value.size()) {
+        while (i < value.size() && (value[i] == ' ' || value[i] == '\t' || value[i] == ';')) ++i;
+        const int keyStart = i;
+        while (i < value.size() && value[i] != '=' && value[i] != ';') ++i;
+        const QByteArray key = value.mid(keyStart, i - keyStart).trimmed().toLower();
+        QByteArray text;
+        if (i < value.size() && value[i] == '=') {
+            ++i;
+            if (i < value.size() && value[i] == '"') {
+                ++i;
+                while (i < value.size() && value[i] != '"') {
+                    if (value[i] == '\\' && i + 1 < value.size()) ++i;
+                    text += value[i++];
+                }
+                ++i;  // closing quote
+            } else {
+                const int start = i;
+                while (i < value.size() && value[i] != ';') ++i;
+                text = value.mid(start, i - start).trimmed();
+            }
         }
-        return match.captured(3);
+        if (!key.isEmpty() && !params.contains(key)) params.insert(key, text);
     }
-    return {};
+    return params;
 }
+
 }  // namespace
 
-std::optional<QList<FormPart>> multipartParts(const Request& request)
+bool readMultipart(const QByteArray& body, const QByteArray& contentType, QJsonObject* fields,
+                   QList<UploadedFile>* files)
 {
-    const QByteArray contentType = request.headers.value("content-type");
-    if (!contentType.toLower().startsWith("multipart/form-data")) return std::nullopt;
-    const QString boundary = headerParameter(contentType, "boundary");
-    if (boundary.isEmpty() || boundary.size() > 200) return std::nullopt;
-    const QByteArray delimiter = "--" + boundary.toLatin1();
-    const QByteArray& body = request.rawBody;
-    QList<FormPart> parts;
-    qsizetype position = body.indexOf(delimiter);
-    if (position < 0) return std::nullopt;
-    while (true) {
-        position += delimiter.size();
-        if (body.mid(position, 2) == "--") return parts;  // the closing delimiter
-        if (body.mid(position, 2) != "\r\n") return std::nullopt;
-        position += 2;
-        const qsizetype headersEnd = body.indexOf("\r\n\r\n", position);
-        if (headersEnd < 0) return std::nullopt;
-        const qsizetype next = body.indexOf("\r\n" + delimiter, headersEnd + 4);
-        if (next < 0) return std::nullopt;
-        FormPart part;
-        for (const QByteArray& line : body.mid(position, headersEnd - position).split('\n')) {
-            const QByteArray header = line.trimmed();
-            if (!header.toLower().startsWith("content-disposition:")) continue;
-            part.name = headerParameter(header.mid(header.indexOf(';') + 1), "name");
-            part.fileName = headerParameter(header.mid(header.indexOf(';') + 1), "filename");
+    const QByteArray boundary = headerParams(contentType).value("boundary");
+    if (boundary.isEmpty() || boundary.size() > 200) return false;
+    const QByteArray delimiter = "--" + boundary;
+    const QByteArray separator = "\r\n" + delimiter;
+    qsizetype pos = body.indexOf(delimiter);
+    if (pos < 0) return false;
+    for (int parts = 0; parts < 100; ++parts) {
+        pos += delimiter.size();
+        if (body.mid(pos, 2) == "--") return true;  // the closing delimiter
+        if (body.mid(pos, 2) != "\r\n") return false;
+        pos += 2;
+        const qsizetype headersEnd = body.indexOf("\r\n\r\n", pos);
+        if (headersEnd < 0) return false;
+        const qsizetype dataStart = headersEnd + 4;
+        const qsizetype next = body.indexOf(separator, headersEnd + 2);
+        if (next < 0) return false;
+        QByteArray disposition;
+        QByteArray type;
+        for (const QByteArray& line : body.mid(pos, headersEnd - pos).split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon < 0) continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            if (name == "content-disposition") disposition = line.mid(colon + 1).trimmed();
+            else if (name == "content-type") type = line.mid(colon + 1).trimmed();
         }
-        part.data = body.mid(headersEnd + 4, next - headersEnd - 4);
-        parts.append(part);
-        position = next + 2;
+        if (!disposition.toLower().startsWith("form-data")) return false;
+        const QHash<QByteArray, QByteArray> params = headerParams(disposition);
+        if (!params.contains("name")) return false;
+        const QByteArray data = next >= dataStart ? body.mid(dataStart, next - dataStart) : QByteArray();
+        const QString field = QString::fromUtf8(params.value("name"));
+        if (params.contains("filename"))
+            files->append({field, QString::fromUtf8(params.value("filename")), type, data});
+        else fields->insert(field, QString::fromUtf8(data));
+        pos = next + 2;
     }
+    return false;
 }
 
 // ---- Pages -----------------------------------------------------------------

@@ -30,18 +30,34 @@ struct Auth {
     bool can(const QString& permission) const { return isAdmin() || permisos.contains(permission); }
 };
 
+// One file part of a multipart/form-data request. The file name is the
+// client's and is never used to name anything on the server.
+struct UploadedFile {
+    QString field;
+    QString fileName;
+    QByteArray contentType;
+    QByteArray data;
+};
+
 struct Request {
     QString method;  // "GET", "POST", ...
     QString path;  // relative to "/gestion/api", e.g. "/ventas/123"
     QStringList params;  // the "{}" segments of the matched route, in order
     QUrlQuery query;
-    QJsonObject body;
-    QByteArray rawBody;  // as received (a multipart form is not decoded into body)
+    QJsonObject body;  // JSON body, or the text fields of a form
+    QList<UploadedFile> files;  // file parts of a multipart form
     QHash<QByteArray, QByteArray> headers;  // names in lower case
     Auth auth;
 
     QString param(int index) const { return params.value(index); }
     QString queryValue(const QString& key) const { return query.queryItemValue(key, QUrl::FullyDecoded); }
+    // The first file part of that field, or nullptr.
+    const UploadedFile* file(const QString& field) const
+    {
+        for (const UploadedFile& f : files)
+            if (f.field == field) return &f;
+        return nullptr;
+    }
 };
 
 struct Response {
@@ -118,6 +134,7 @@ public:
 
     void add(const QString& key, const QString& message);
     bool hasErrors() const { return !errors_.isEmpty(); }
+    const QJsonObject& errors() const { return errors_; }
     bool hasError(const QString& key) const { return errors_.contains(key); }
     void check() const;
 
@@ -129,14 +146,10 @@ private:
     QString firstMessage_;
 };
 
-// One part of a multipart form ("multipart/form-data").
-struct FormPart {
-    QString name;
-    QString fileName;  // as sent: for display only, never a path
-    QByteArray data;
-};
-// The parts of a multipart request; nothing when it is not one or is malformed.
-std::optional<QList<FormPart>> multipartParts(const Request& request);
+// Reads a multipart/form-data body: text parts go to fields (UTF-8), parts
+// with a file name to files. False when the body is not a readable form.
+bool readMultipart(const QByteArray& body, const QByteArray& contentType, QJsonObject* fields,
+                   QList<UploadedFile>* files);
 
 // Page requested with "page" and "per_page".
 struct Page {

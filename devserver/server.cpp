@@ -80,13 +80,14 @@ void Router::add(const char* method, const QString& pattern, Access access, Hand
     routes_.push_back(std::move(route));
 }
 
-const Router::Route* Router::match(const QString& method, const QString& path, QStringList* params,
-                                   bool* pathKnown) const
+const Router::Route* Router::match(const QString& method, const QString& path, QStringList* params, bool* pathKnown,
+                                   bool pages) const
 {
     const QStringList segments = splitPath(path);
     const Route* best = nullptr;
     *pathKnown = false;
     for (const Route& route : routes_) {
+        if ((route.access == Access::Page) != pages) continue;
         if (route.segments.size() != segments.size()) continue;
         bool fits = true;
         for (int i = 0; i < segments.size() && fits; ++i)
@@ -179,6 +180,23 @@ Response Server::process(const Incoming& incoming)
     if (!fullPath.startsWith(kApiPrefix)) {
         if (incoming.method == QLatin1String("GET") && fullPath == QLatin1String("/contrato"))
             return Response::html(contratoPage());
+        Request page;
+        page.method = incoming.method;
+        page.path = fullPath;
+        page.query = QUrlQuery(incoming.url);
+        page.headers = incoming.headers;
+        bool known = false;
+        if (const Router::Route* route = router_.match(page.method, fullPath, &page.params, &known, true)) {
+            try {
+                return route->handler(page);
+            } catch (const HttpError& error) {
+                return error.toResponse();
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "korvale-devserver: error atendiendo %s %s: %s\n", qPrintable(page.method),
+                             qPrintable(fullPath), error.what());
+                return Response::message(QStringLiteral("Ocurrió un error en el servidor."), 500);
+            }
+        }
         return Response::message(QStringLiteral("No encontramos lo que buscás."), 404);
     }
 
@@ -204,15 +222,16 @@ Response Server::process(const Incoming& incoming)
         }
 
         const QByteArray contentType = incoming.headers.value("content-type").toLower();
-        request.rawBody = incoming.body;
-        if (contentType.startsWith("multipart/form-data")) {
-            // File uploads: the handler reads the parts (multipartParts).
-        } else if (contentType.startsWith("application/x-www-form-urlencoded")) {
+        if (contentType.startsWith("application/x-www-form-urlencoded")) {
             // Browser forms (the sign-in stand-in page): every field as text.
             QByteArray form = incoming.body;
             form.replace('+', ' ');
             const QUrlQuery fields(QString::fromUtf8(form));
             for (const auto& [key, value] : fields.queryItems(QUrl::FullyDecoded)) request.body.insert(key, value);
+        } else if (contentType.startsWith("multipart/form-data")) {
+            // Uploads: text parts as body fields, file parts in files.
+            if (!readMultipart(incoming.body, incoming.headers.value("content-type"), &request.body, &request.files))
+                return Response::message(QStringLiteral("El formulario enviado no se pudo leer."), 400);
         } else if (!incoming.body.trimmed().isEmpty()) {
             QJsonParseError error;
             const QJsonDocument document = QJsonDocument::fromJson(incoming.body, &error);

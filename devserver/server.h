@@ -20,6 +20,7 @@ using Handler = std::function<Response(Request&)>;
 enum class Access {
     Public,  // no token needed
     Signed,  // a valid bearer token; the request carries its user and business
+    Page,  // a browser page outside "/gestion/api" (pattern from the host's root), no token
 };
 
 class Router {
@@ -54,7 +55,9 @@ public:
 
     // The best route for the method and path (literal segments win over
     // "{}"); fills params. pathKnown tells whether any method serves the path.
-    const Route* match(const QString& method, const QString& path, QStringList* params, bool* pathKnown) const;
+    // Page routes match only with pages, the others only without.
+    const Route* match(const QString& method, const QString& path, QStringList* params, bool* pathKnown,
+                       bool pages = false) const;
 
 private:
     std::vector<Route> routes_;

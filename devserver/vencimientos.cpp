@@ -267,19 +267,15 @@ Response importar(Db& db, const Request& request)
 {
     requirePermission(request, QStringLiteral("modificar_socios"));
     const QString tenantId = request.auth.tenantId;
-    const auto parts = multipartParts(request);
-    if (!parts)
-        throw HttpError::invalid(QStringLiteral("archivo"), QStringLiteral("Elegí una planilla para importar."));
     std::optional<QByteArray> archivo;
+    for (const UploadedFile& file : request.files)
+        if (file.field == QLatin1String("archivo")) archivo = file.data;
     bool simular = true;  // without the field, only a preview
-    for (const FormPart& part : *parts) {
-        if (part.name == QLatin1String("archivo")) archivo = part.data;
-        if (part.name == QLatin1String("simular")) {
-            const QString value = QString::fromUtf8(part.data).trimmed();
-            if (value != QLatin1String("0") && value != QLatin1String("1"))
-                throw HttpError::invalid(QStringLiteral("simular"), QStringLiteral("simular tiene que ser 1 o 0."));
-            simular = value == QLatin1String("1");
-        }
+    if (request.body.contains(QStringLiteral("simular"))) {
+        const QString value = request.body.value(QStringLiteral("simular")).toString().trimmed();
+        if (value != QLatin1String("0") && value != QLatin1String("1"))
+            throw HttpError::invalid(QStringLiteral("simular"), QStringLiteral("simular tiene que ser 1 o 0."));
+        simular = value == QLatin1String("1");
     }
     if (!archivo || archivo->isEmpty())
         throw HttpError::invalid(QStringLiteral("archivo"), QStringLiteral("Elegí una planilla para importar."));
