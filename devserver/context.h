@@ -50,5 +50,6 @@ void registerSociosRoutes(Router& router, Context& context);
 void registerServiciosRoutes(Router& router, Context& context);
 void registerVencimientosRoutes(Router& router, Context& context);
 void registerIngresosRoutes(Router& router, Context& context);
+void registerRutinasRoutes(Router& router, Context& context);
 
 }  // namespace devserver

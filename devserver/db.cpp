@@ -18,7 +18,7 @@ namespace devserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 // Every business table carries tenant_id; the ones the client mirrors carry
 // "cambio", the change stamp read by "/sync/pull". Money is integer centavos,
@@ -199,6 +199,39 @@ constexpr const char* kSchema[] = {
         precio_unitario INTEGER NOT NULL,
         subtotal INTEGER NOT NULL))",
 
+    // Routines of members: items in their stored order; the gym's own
+    // exercises (photos are files named by the server, see rutinas.cpp);
+    // public share links, stored by the hash of their token.
+    R"(CREATE TABLE rutinas (
+        id TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        socio_id TEXT NOT NULL,
+        nombre TEXT NOT NULL,
+        objetivo TEXT, notas TEXT,
+        activa INTEGER NOT NULL DEFAULT 1,
+        autor_id TEXT,
+        created_at TEXT NOT NULL, updated_at TEXT NOT NULL))",
+    R"(CREATE INDEX rutinas_socio ON rutinas(tenant_id, socio_id))",
+    R"(CREATE TABLE rutina_items (
+        rutina_id TEXT NOT NULL REFERENCES rutinas(id) ON DELETE CASCADE,
+        orden INTEGER NOT NULL,
+        dia INTEGER NOT NULL CHECK (dia BETWEEN 1 AND 7),
+        nombre TEXT NOT NULL,
+        ejercicio_codigo TEXT, ejercicio_id TEXT, grupo TEXT,
+        series INTEGER,
+        repeticiones TEXT, peso TEXT, descanso TEXT, notas TEXT,
+        PRIMARY KEY (rutina_id, orden)))",
+    R"(CREATE TABLE ejercicios (
+        id TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        nombre TEXT NOT NULL,
+        grupo TEXT,
+        imagen_archivo TEXT, imagen_tipo TEXT,
+        created_at TEXT NOT NULL))",
+    R"(CREATE TABLE rutina_enlaces (
+        token_hash TEXT PRIMARY KEY,
+        rutina_id TEXT NOT NULL REFERENCES rutinas(id) ON DELETE CASCADE,
+        created_at TEXT NOT NULL))",
 };
 
 void removeDatabaseFiles(const QString& path)

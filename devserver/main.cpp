@@ -61,6 +61,7 @@ int main(int argc, char** argv)
     registerServiciosRoutes(router, context);
     registerVencimientosRoutes(router, context);
     registerIngresosRoutes(router, context);
+    registerRutinasRoutes(router, context);
 
     RealtimeServer realtime(realtimeSettings(*db, options), options.verbose);
     registerSesionesPosRoutes(router, context, realtime);

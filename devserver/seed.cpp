@@ -9,6 +9,7 @@
 #include "common.h"
 #include "db.h"
 #include "gimnasio.h"
+#include "rutinas.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -438,6 +439,7 @@ void Seeder::run()
             qint64(10000000), QString(), QStringLiteral("351 444-5566"), QStringLiteral("Centro"), QString());
 
     seedGimnasio(db_, SeedGimnasio{atlas, norte, duenio, empleada});
+    seedRutinas(db_);
     transaction.commit();
 }
 
