@@ -94,7 +94,7 @@ Options parseOptions(const QStringList& arguments)
     const QCommandLineOption hoy(QStringLiteral("hoy"),
                                  QStringLiteral("Fija el día de hoy del gimnasio (vencimientos, ingresos)."),
                                  QStringLiteral("AAAA-MM-DD"));
-        const QCommandLineOption wsPort(QStringLiteral("ws-port"),
+    const QCommandLineOption wsPort(QStringLiteral("ws-port"),
                                     QStringLiteral("Puerto del tiempo real (0 elige uno libre). Por omisión 8080."),
                                     QStringLiteral("N"), QStringLiteral("8080"));
     const QCommandLineOption realtimeKey(QStringLiteral("realtime-key"),
@@ -107,7 +107,7 @@ Options parseOptions(const QStringList& arguments)
         QStringLiteral("realtime-secret"),
         QStringLiteral("Secreto del tiempo real; por omisión uno propio del archivo de datos."),
         QStringLiteral("TEXTO"));
-        parser.addOptions({port, data, reset, latency, failOption, dropOption, verbose, appVersion, latestBuild,
+    parser.addOptions({port, data, reset, latency, failOption, dropOption, verbose, appVersion, latestBuild,
                        minimumBuild, hoy, wsPort, realtimeKey, realtimeAppId, realtimeSecret});
     parser.process(arguments);
 
