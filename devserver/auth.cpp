@@ -474,24 +474,26 @@ void registerAuthRoutes(Router& router, Context& context)
         if (plataforma.isEmpty())
             errors.insert(QStringLiteral("plataforma"),
                           QJsonArray{QStringLiteral("El campo plataforma es obligatorio.")});
-        else if (!QStringList{QStringLiteral("windows"), QStringLiteral("linux"), QStringLiteral("macos")}.contains(
-                     plataforma))
-            errors.insert(QStringLiteral("plataforma"),
-                          QJsonArray{QStringLiteral("El valor elegido para plataforma no es válido.")});
         if (!errors.isEmpty()) throw HttpError(422, errors.begin().value().toArray().first().toString(), errors);
-        if (producto != QLatin1String("gimnasio"))
-            throw HttpError::notFound(QStringLiteral("No hay versiones publicadas para ese producto."));
+        // Only the gym client is published, for these platforms.
+        if (producto != QLatin1String("gimnasio")
+            || !QStringList{QStringLiteral("windows"), QStringLiteral("linux"), QStringLiteral("macos")}.contains(
+                plataforma))
+            throw HttpError::notFound(QStringLiteral("No hay versiones publicadas para ese producto y plataforma."));
         const Options& options = context.options;
         const QString extension
             = plataforma == QLatin1String("windows") ? QStringLiteral(".exe") : QStringLiteral(".tar.gz");
+        const QString url = options.appDownloadUrl.isEmpty()
+            ? QStringLiteral("https://korvale.com.ar/descargas/korvale-%1%2").arg(plataforma, extension)
+            : options.appDownloadUrl;
         return Response::json(QJsonObject{
             {QStringLiteral("version"), options.appVersion},
             {QStringLiteral("ultima_build"), options.latestBuild},
             {QStringLiteral("minima_build"),
              options.minimumBuild ? QJsonValue(*options.minimumBuild) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("url_descarga"),
-             QStringLiteral("https://korvale.com.ar/descargas/korvale-%1%2").arg(plataforma, extension)},
-            {QStringLiteral("notas"), QJsonValue::Null},
+            {QStringLiteral("url_descarga"), url},
+            {QStringLiteral("notas"),
+             options.appNotes.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(options.appNotes)},
         });
     });
 }

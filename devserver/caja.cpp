@@ -50,12 +50,10 @@ Resumen resumenDe(Db& db, const QString& cajaId)
     Resumen resumen;
     Query inicial(db.sql(), "SELECT monto_inicial FROM cajas WHERE id = ?", cajaId);
     if (inicial.next()) resumen.montoInicial = inicial.integer(0);
-    // Movements of annulled sales no longer count.
+    // Annulments ("anulacion") and credit notes ("devolucion") are movements
+    // of their own with negative amounts, so a closed shift never changes.
     Query q(db.sql(),
-            "SELECT m.tipo, m.forma_pago, SUM(m.monto) FROM caja_movimientos m "
-            "LEFT JOIN ventas v ON v.id = m.venta_id "
-            "WHERE m.caja_id = ? AND (m.venta_id IS NULL OR v.estado = 'completada') "
-            "GROUP BY m.tipo, m.forma_pago",
+            "SELECT tipo, forma_pago, SUM(monto) FROM caja_movimientos WHERE caja_id = ? GROUP BY tipo, forma_pago",
             cajaId);
     while (q.next()) {
         const QString tipo = q.text(0);
@@ -69,8 +67,10 @@ Resumen resumenDe(Db& db, const QString& cajaId)
             resumen.ingresos += suma;
             continue;
         }
+        const bool deVenta = tipo == QLatin1String("venta") || tipo == QLatin1String("anulacion")
+            || tipo == QLatin1String("devolucion");
         if (forma == QLatin1String("efectivo")) {
-            if (tipo == QLatin1String("venta")) resumen.ventas += suma;
+            if (deVenta) resumen.ventas += suma;
             else resumen.ingresos += suma;
         } else if (forma == QLatin1String("tarjeta")) {
             resumen.tarjeta += suma;

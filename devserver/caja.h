@@ -19,7 +19,7 @@ std::optional<QString> cajaAbierta(Db& db, const QString& tenantId, const QStrin
 struct MovimientoCaja {
     QString id;  // empty: a new one
     QString cajaId;
-    QString tipo;  // "ingreso", "retiro", "venta", "cobro_cuenta_corriente"
+    QString tipo;  // "ingreso", "retiro", "venta", "cobro_cuenta_corriente", "anulacion", "devolucion"
     qint64 monto = 0;  // signed
     QString formaPago = QStringLiteral("efectivo");
     QString nota;  // null QString: none

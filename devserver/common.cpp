@@ -57,6 +57,30 @@ QString nowIso()
     return isoUtc(QDateTime::currentDateTimeUtc());
 }
 
+QTimeZone zonaArgentina()
+{
+    static const QTimeZone zona = [] {
+        const QTimeZone iana(QByteArrayLiteral("America/Argentina/Buenos_Aires"));
+        return iana.isValid() ? iana : QTimeZone(-3 * 3600);
+    }();
+    return zona;
+}
+
+QDate hoyEnArgentina()
+{
+    return fechaArgentina(QDateTime::currentDateTimeUtc());
+}
+
+QString inicioDelDiaArgentino(const QDate& date)
+{
+    return isoUtc(QDateTime(date, QTime(0, 0), zonaArgentina()));
+}
+
+QDate fechaArgentina(const QDateTime& moment)
+{
+    return moment.toTimeZone(zonaArgentina()).date();
+}
+
 std::optional<QDateTime> parseDateTime(const QString& text)
 {
     const QString trimmed = text.trimmed();

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonValue>
 #include <QString>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -26,6 +27,16 @@ bool equalInConstantTime(const QByteArray& a, const QByteArray& b);
 QString isoUtc(const QDateTime& moment);
 QString isoFromMs(qint64 msSinceEpoch);
 QString nowIso();
+
+// Argentine time (America/Argentina/Buenos_Aires, UTC-3 without daylight
+// saving): the days, weeks and months of the business figures and vouchers.
+QTimeZone zonaArgentina();
+QDate hoyEnArgentina();
+// Midnight at the start of that Argentine day, as ISO-8601 UTC (comparable
+// with stored times).
+QString inicioDelDiaArgentino(const QDate& date);
+// The Argentine calendar date of a moment.
+QDate fechaArgentina(const QDateTime& moment);
 
 // Reads an ISO-8601 date-time (with Z or an offset; without one it is local
 // time) or a plain year-month-day date (local midnight). Nothing when invalid.

@@ -36,6 +36,9 @@ struct Context {
     // "http://127.0.0.1:<port>", known once the server listens: the start of
     // the addresses the server hands out (kiosk logo, demo pages).
     QString baseUrl = {};
+
+    // The API base as a browser on this machine reaches it (public links).
+    QString apiBase() const { return baseUrl + QStringLiteral("/gestion/api"); }
 };
 
 void registerAuthRoutes(Router& router, Context& context);
@@ -51,5 +54,7 @@ void registerServiciosRoutes(Router& router, Context& context);
 void registerVencimientosRoutes(Router& router, Context& context);
 void registerIngresosRoutes(Router& router, Context& context);
 void registerRutinasRoutes(Router& router, Context& context);
+void registerArcaRoutes(Router& router, Context& context);
+void registerMercadoPagoRoutes(Router& router, Context& context);
 
 }  // namespace devserver

@@ -18,7 +18,7 @@ namespace devserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 // Every business table carries tenant_id; the ones the client mirrors carry
 // "cambio", the change stamp read by "/sync/pull". Money is integer centavos,
@@ -232,6 +232,94 @@ constexpr const char* kSchema[] = {
         token_hash TEXT PRIMARY KEY,
         rutina_id TEXT NOT NULL REFERENCES rutinas(id) ON DELETE CASCADE,
         created_at TEXT NOT NULL))",
+
+    // Electronic invoices: the business's set-up with the tax authority, the
+    // last number authorised per environment, point of sale and voucher type,
+    // and one voucher per sale (numbered only once authorised).
+    R"(CREATE TABLE arca_configuracion (
+        tenant_id TEXT PRIMARY KEY,
+        cuit TEXT NOT NULL,
+        razon_social TEXT NOT NULL,
+        condicion_iva TEXT NOT NULL,
+        punto_venta INTEGER NOT NULL,
+        concepto INTEGER NOT NULL DEFAULT 1,
+        ambiente TEXT NOT NULL DEFAULT 'homologacion',
+        activo INTEGER NOT NULL DEFAULT 0,
+        tiene_clave INTEGER NOT NULL DEFAULT 0,
+        tiene_certificado INTEGER NOT NULL DEFAULT 0,
+        inicio_actividades TEXT, ingresos_brutos TEXT, domicilio TEXT, certificado_vence TEXT,
+        updated_at TEXT NOT NULL))",
+    R"(CREATE TABLE arca_numeracion (
+        tenant_id TEXT NOT NULL,
+        ambiente TEXT NOT NULL,
+        punto_venta INTEGER NOT NULL,
+        tipo INTEGER NOT NULL,
+        ultimo INTEGER NOT NULL,
+        PRIMARY KEY (tenant_id, ambiente, punto_venta, tipo)))",
+    R"(CREATE TABLE comprobantes_arca (
+        id TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        venta_id TEXT NOT NULL UNIQUE,
+        estado TEXT NOT NULL,
+        letra TEXT NOT NULL,
+        tipo INTEGER NOT NULL,
+        punto_venta INTEGER NOT NULL,
+        numero INTEGER,
+        importe_total INTEGER NOT NULL, importe_neto INTEGER NOT NULL, importe_iva INTEGER NOT NULL,
+        iva_detalle TEXT NOT NULL DEFAULT '[]',
+        doc_tipo INTEGER NOT NULL, doc_nro TEXT NOT NULL,
+        condicion_iva_receptor INTEGER NOT NULL,
+        ambiente TEXT NOT NULL,
+        cuit_emisor TEXT NOT NULL,
+        fecha TEXT, cae TEXT, cae_vence TEXT, error TEXT,
+        intentos INTEGER NOT NULL DEFAULT 0,
+        created_at TEXT NOT NULL, updated_at TEXT NOT NULL))",
+    R"(CREATE INDEX comprobantes_arca_estado ON comprobantes_arca(estado))",
+
+    // Public share links: only the SHA-256 of the token is kept.
+    R"(CREATE TABLE enlaces_publicos (
+        token_hash TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        tipo TEXT NOT NULL,
+        ref_id TEXT NOT NULL,
+        created_at TEXT NOT NULL))",
+
+    // Card terminals (Mercado Pago Point): the account link, the terminals
+    // ("PDV": integrated; "STANDALONE": not yet; an activation takes effect
+    // at integrado_desde, after the terminal restarts) and every payment
+    // intent as a charge. estado is the terminal's: OPEN, ON_TERMINAL,
+    // PROCESSING, FINISHED, REJECTED, CANCELED or ABANDONED.
+    R"(CREATE TABLE mp_cuentas (
+        tenant_id TEXT PRIMARY KEY,
+        conectada INTEGER NOT NULL DEFAULT 0,
+        usuario_mp TEXT,
+        conectada_at TEXT))",
+    R"(CREATE TABLE mp_autorizaciones (
+        state_hash TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        expires_at TEXT NOT NULL,
+        usado INTEGER NOT NULL DEFAULT 0))",
+    R"(CREATE TABLE mp_terminales (
+        id TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        modo TEXT NOT NULL,
+        integrado_desde TEXT,
+        created_at TEXT NOT NULL))",
+    R"(CREATE TABLE mp_cobros (
+        id TEXT PRIMARY KEY,
+        tenant_id TEXT NOT NULL,
+        terminal_id TEXT NOT NULL,
+        monto INTEGER NOT NULL,
+        estado TEXT NOT NULL,
+        devuelto INTEGER NOT NULL DEFAULT 0,
+        mp_payment_id TEXT,
+        usuario_id TEXT,
+        venta_id TEXT,
+        creado_ms INTEGER NOT NULL,
+        created_at TEXT NOT NULL,
+        terminado_at TEXT))",
+    R"(CREATE INDEX mp_cobros_fecha ON mp_cobros(tenant_id, created_at))",
+    R"(CREATE UNIQUE INDEX mp_cobros_venta ON mp_cobros(venta_id) WHERE venta_id IS NOT NULL)",
 };
 
 void removeDatabaseFiles(const QString& path)

@@ -16,12 +16,6 @@ namespace {
 
 std::optional<QDate> g_hoyFijo;
 
-const QTimeZone& zonaArgentina()
-{
-    static const QTimeZone zona(-3 * 3600);
-    return zona;
-}
-
 QByteArray jsonFragment(const QJsonValue& value)
 {
     const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);

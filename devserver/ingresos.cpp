@@ -32,13 +32,6 @@ QString sha256(const QByteArray& data)
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
 }
 
-QString tokenAleatorio(int bytes)
-{
-    QByteArray data(bytes, Qt::Uninitialized);
-    for (int i = 0; i < bytes; ++i) data[i] = char(QRandomGenerator::system()->bounded(256));
-    return QString::fromLatin1(data.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
 // What the kiosk routes keep between requests: failed exits and recent
 // verifications per tablet.
 struct EstadoKiosco {
@@ -402,7 +395,7 @@ void registerIngresosRoutes(Router& router, Context& context)
         const QString nombre = v.optionalString(QStringLiteral("nombre"), 60).value_or(QStringLiteral("Recepción"));
         v.check();
         const QString id = newId();
-        const QString token = tokenAleatorio(32);
+        const QString token = randomToken(32);
         const QString now = nowIso();
         Query(
             db.sql(),
@@ -580,7 +573,7 @@ void registerIngresosRoutes(Router& router, Context& context)
     router.post(
         QStringLiteral("/tenant/whatsapp/embedded-signup-link"), Access::Signed, [&db, &context](Request& request) {
             soloDuenio(request);
-            const QString ticket = tokenAleatorio(24);
+            const QString ticket = randomToken(24);
             Query(db.sql(), "INSERT INTO whatsapp_tickets (ticket_hash, tenant_id, expires_at) VALUES (?, ?, ?)",
                   sha256(ticket.toUtf8()), request.auth.tenantId,
                   isoFromMs(QDateTime::currentMSecsSinceEpoch() + kTicketWhatsappMs))

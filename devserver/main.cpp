@@ -5,6 +5,7 @@
 #include "gimnasio.h"
 #include "options.h"
 #include "seed.h"
+#include "seed_ventas.h"
 #include "server.h"
 #include "sesiones_pos.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
         fijarHoy(options.hoy);
         db = std::make_unique<Db>(options.dataPath, options.reset);
         if (db->isNew()) seedDemo(*db);
+        else completarVentasDeHoy(*db);  // a demo seeded on an earlier day
     } catch (const std::exception& error) {
         std::fprintf(stderr, "korvale-devserver: no se pudo abrir %s: %s\n", qPrintable(options.dataPath),
                      error.what());
@@ -62,6 +64,8 @@ int main(int argc, char** argv)
     registerVencimientosRoutes(router, context);
     registerIngresosRoutes(router, context);
     registerRutinasRoutes(router, context);
+    registerArcaRoutes(router, context);
+    registerMercadoPagoRoutes(router, context);
 
     RealtimeServer realtime(realtimeSettings(*db, options), options.verbose);
     registerSesionesPosRoutes(router, context, realtime);

@@ -1,12 +1,14 @@
 // Credit notes: part of a sale given back ("/ventas/{id}/notas-credito",
 // "/notas-credito").
 #include "articulos.h"
-#include "clientes.h"
 #include "common.h"
 #include "context.h"
 #include "db.h"
 #include "http.h"
 #include "server.h"
+#include "ventas.h"
+
+#include <algorithm>
 
 namespace devserver {
 
@@ -95,17 +97,13 @@ void registerNotasCreditoRoutes(Router& router, Context& context)
         requirePermission(request, QStringLiteral("ingresar_devoluciones"));
         const QString tenantId = request.auth.tenantId;
         const QString ventaId = request.param(0);
-        Query venta(db.sql(),
-                    "SELECT estado, forma_pago, cliente_id, subtotal, descuento, numero FROM ventas "
-                    "WHERE tenant_id = ? AND id = ?",
+        Query venta(db.sql(), "SELECT estado, subtotal, total, numero FROM ventas WHERE tenant_id = ? AND id = ?",
                     tenantId, ventaId);
         if (!venta.next()) throw HttpError::notFound(QStringLiteral("No encontramos la venta."));
         if (venta.text(0) == QLatin1String("anulada")) throw HttpError(422, QStringLiteral("La venta está anulada."));
-        const QString formaPago = venta.text(1);
-        const auto clienteId = venta.optText(2);
-        const qint64 ventaSubtotal = venta.integer(3);
-        const qint64 ventaDescuento = venta.integer(4);
-        const qint64 ventaNumero = venta.integer(5);
+        const qint64 ventaSubtotal = venta.integer(1);
+        const qint64 ventaTotal = venta.integer(2);
+        const qint64 ventaNumero = venta.integer(3);
 
         Validator v(request.body);
         const QString motivo = v.requiredString(QStringLiteral("motivo"), 500);
@@ -114,11 +112,15 @@ void registerNotasCreditoRoutes(Router& router, Context& context)
             v.add(QStringLiteral("items"), QStringLiteral("Indicá al menos una cantidad a devolver."));
         v.check();
 
+        // Units asked per sale line (a line may come more than once).
         struct Devolucion {
             QString ventaItemId;
             QString articuloId;
-            qint64 cantidad;
-            qint64 precio;
+            QString descripcion;
+            qint64 cantidad = 0;
+            qint64 precio = 0;
+            qint64 disponible = 0;
+            int primerIndice = 0;
         };
         QList<Devolucion> devoluciones;
         const QJsonArray items = itemsValue.toArray();
@@ -131,31 +133,48 @@ void registerNotasCreditoRoutes(Router& router, Context& context)
                 v.add(prefix + QStringLiteral("cantidad"), QStringLiteral("El ítem %1 no es válido.").arg(i + 1));
                 continue;
             }
+            auto it = std::find_if(devoluciones.begin(), devoluciones.end(),
+                                   [&](const Devolucion& d) { return d.ventaItemId == itemId; });
+            if (it != devoluciones.end()) {
+                it->cantidad += cantidad;
+                continue;
+            }
             Query item(db.sql(),
-                       "SELECT vi.articulo_id, vi.precio_unitario, vi.cantidad - COALESCE((SELECT SUM(nci.cantidad) "
-                       "FROM nota_credito_items nci WHERE nci.venta_item_id = vi.id), 0) FROM venta_items vi "
-                       "WHERE vi.id = ? AND vi.venta_id = ?",
+                       "SELECT vi.articulo_id, vi.descripcion, vi.precio_unitario, vi.cantidad - "
+                       "COALESCE((SELECT SUM(nci.cantidad) FROM nota_credito_items nci "
+                       "WHERE nci.venta_item_id = vi.id), 0) FROM venta_items vi WHERE vi.id = ? AND vi.venta_id = ?",
                        itemId, ventaId);
             if (!item.next()) {
                 v.add(prefix + QStringLiteral("venta_item_id"),
                       QStringLiteral("El ítem %1 no es de esta venta.").arg(i + 1));
                 continue;
             }
-            if (cantidad > item.integer(2)) {
-                v.add(prefix + QStringLiteral("cantidad"),
-                      QStringLiteral("Del ítem %1 se pueden devolver hasta %2.").arg(i + 1).arg(item.integer(2)));
-                continue;
-            }
-            devoluciones.append({itemId, item.text(0), cantidad, item.integer(1)});
+            devoluciones.append({itemId, item.text(0), item.text(1), cantidad, item.integer(2), item.integer(3), i});
+        }
+        for (const Devolucion& d : devoluciones) {
+            if (d.cantidad <= d.disponible) continue;
+            v.add(QStringLiteral("items.%1.cantidad").arg(d.primerIndice),
+                  d.disponible == 0 ? QStringLiteral("De «%1» ya no queda nada por devolver.").arg(d.descripcion)
+                                    : QStringLiteral("De «%1» se pueden devolver hasta %2 (pediste %3).")
+                                          .arg(d.descripcion)
+                                          .arg(d.disponible)
+                                          .arg(d.cantidad));
         }
         v.check();
 
+        // Returned units at the sale's unit price less their share of the
+        // sale's discount. The share is worked out on everything returned so
+        // far, so the notes of a sale never add up to more than its total.
         qint64 subtotal = 0;
         for (const auto& devolucion : devoluciones) subtotal += devolucion.cantidad * devolucion.precio;
-        // The sale's discount applies in proportion.
-        const qint64 descuento
-            = ventaSubtotal > 0 ? (subtotal * ventaDescuento + ventaSubtotal / 2) / ventaSubtotal : 0;
-        const qint64 total = subtotal - descuento;
+        Query anteriores(db.sql(),
+                         "SELECT COALESCE(SUM(subtotal), 0), COALESCE(SUM(total), 0) FROM notas_credito "
+                         "WHERE venta_id = ?",
+                         ventaId);
+        anteriores.next();
+        const qint64 devueltoAntes = anteriores.integer(0);
+        const qint64 acreditadoAntes = anteriores.integer(1);
+        const qint64 total = acreditableDeVenta(devueltoAntes + subtotal, ventaSubtotal, ventaTotal) - acreditadoAntes;
         const QString notaId = newId();
         const qint64 numero = db.nextNumber(tenantId, "notas_credito");
         Query(db.sql(),
@@ -163,6 +182,7 @@ void registerNotasCreditoRoutes(Router& router, Context& context)
               "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
               notaId, tenantId, ventaId, numero, motivo, subtotal, total, request.auth.userId, nowIso())
             .exec();
+        const QString nota = QStringLiteral("NC #%1 de la venta #%2").arg(numero).arg(ventaNumero);
         for (const auto& devolucion : devoluciones) {
             Query(db.sql(),
                   "INSERT INTO nota_credito_items (id, nota_credito_id, venta_item_id, cantidad, precio_unitario, "
@@ -171,18 +191,9 @@ void registerNotasCreditoRoutes(Router& router, Context& context)
                   devolucion.cantidad * devolucion.precio)
                 .exec();
             moverStock(db, tenantId, devolucion.articuloId, devolucion.cantidad, QStringLiteral("devolucion"), ventaId,
-                       request.auth.userId, QStringLiteral("NC #%1 de la venta #%2").arg(numero).arg(ventaNumero));
+                       request.auth.userId, nota);
         }
-        if (formaPago == QLatin1String("cuenta_corriente") && clienteId) {
-            MovimientoCuentaCorriente movimiento;
-            movimiento.clienteId = *clienteId;
-            movimiento.tipo = QStringLiteral("nota_credito");
-            movimiento.monto = -total;
-            movimiento.nota = QStringLiteral("NC #%1 de la venta #%2").arg(numero).arg(ventaNumero);
-            movimiento.ventaId = ventaId;
-            movimiento.usuarioId = request.auth.userId;
-            agregarMovimientoCuentaCorriente(db, tenantId, movimiento);
-        }
+        devolverDineroDeVenta(db, request.auth, ventaId, total, false, nota);
         return Response::json(notaJson(db, tenantId, notaId), 201);
     });
 }

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -107,8 +108,24 @@ Options parseOptions(const QStringList& arguments)
         QStringLiteral("realtime-secret"),
         QStringLiteral("Secreto del tiempo real; por omisión uno propio del archivo de datos."),
         QStringLiteral("TEXTO"));
-    parser.addOptions({port, data, reset, latency, failOption, dropOption, verbose, appVersion, latestBuild,
-                       minimumBuild, hoy, wsPort, realtimeKey, realtimeAppId, realtimeSecret});
+    const QCommandLineOption downloadUrl(QStringLiteral("app-download-url"),
+                                         QStringLiteral("Dirección de descarga publicada (https)."),
+                                         QStringLiteral("URL"));
+    const QCommandLineOption notes(QStringLiteral("app-notes"), QStringLiteral("Notas de la versión publicada."),
+                                   QStringLiteral("TEXTO"));
+    const QCommandLineOption arcaDown(
+        QStringLiteral("arca-down-ms"),
+        QStringLiteral("ARCA no responde durante los primeros N ms (negativo: nunca responde)."), QStringLiteral("N"),
+        QStringLiteral("0"));
+    const QCommandLineOption arcaRetry(QStringLiteral("arca-retry-ms"),
+                                       QStringLiteral("Cada cuántos ms se vuelven a pedir las facturas pendientes."),
+                                       QStringLiteral("N"), QStringLiteral("60000"));
+    const QCommandLineOption pointStep(QStringLiteral("point-step-ms"),
+                                       QStringLiteral("Tiempo entre los estados de un cobro con Point."),
+                                       QStringLiteral("N"), QStringLiteral("1700"));
+    parser.addOptions({port,           data,        reset,        latency,  failOption, dropOption,  verbose,
+                       appVersion,     latestBuild, minimumBuild, hoy,      wsPort,     realtimeKey, realtimeAppId,
+                       realtimeSecret, downloadUrl, notes,        arcaDown, arcaRetry,  pointStep});
     parser.process(arguments);
 
     Options options;
@@ -165,6 +182,20 @@ Options parseOptions(const QStringList& arguments)
         if (!fecha.isValid()) fail(QStringLiteral("--hoy inválido (AAAA-MM-DD)"));
         options.hoy = fecha;
     }
+    if (parser.isSet(downloadUrl)) {
+        const QUrl url(parser.value(downloadUrl), QUrl::StrictMode);
+        if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+            fail(QStringLiteral("--app-download-url debe ser una dirección https"));
+        options.appDownloadUrl = url.toString();
+    }
+    options.appNotes = parser.value(notes);
+
+    options.arcaDownMs = parser.value(arcaDown).toLongLong(&ok);
+    if (!ok) fail(QStringLiteral("--arca-down-ms inválido"));
+    options.arcaRetryMs = parser.value(arcaRetry).toInt(&ok);
+    if (!ok || options.arcaRetryMs < 10) fail(QStringLiteral("--arca-retry-ms inválido"));
+    options.pointStepMs = parser.value(pointStep).toInt(&ok);
+    if (!ok || options.pointStepMs < 1) fail(QStringLiteral("--point-step-ms inválido"));
     return options;
 }
 

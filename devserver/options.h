@@ -47,6 +47,18 @@ struct Options {
     QString appVersion = QStringLiteral("0.1.2");
     int latestBuild = 3;
     std::optional<int> minimumBuild;
+    QString appDownloadUrl;  // empty: the default address for the platform
+    QString appNotes;  // empty: no notes
+
+    // The tax authority stand-in: it does not answer for the first arcaDownMs
+    // after start (negative: never); pending vouchers are asked for again
+    // every arcaRetryMs.
+    qint64 arcaDownMs = 0;
+    int arcaRetryMs = 60'000;
+
+    // Card terminals: time between the states of a payment intent (a charge
+    // takes three steps; a terminal restart after activation takes three).
+    int pointStepMs = 1700;
 };
 
 // Parses the process arguments; prints the problem and exits on a bad option.

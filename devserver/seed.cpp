@@ -10,20 +10,16 @@
 #include "db.h"
 #include "gimnasio.h"
 #include "rutinas.h"
+#include "seed_ventas.h"
 
 #include <QDate>
 #include <QJsonObject>
-#include <QRandomGenerator>
 
 #include <SQLiteCpp/Transaction.h>
-
-#include <algorithm>
 
 namespace devserver {
 
 namespace {
-
-constexpr auto kDemoDevice = "mostrador-demo";
 
 // EAN-13 from its first twelve digits.
 QString ean13(const QString& twelve)
@@ -126,7 +122,7 @@ const PromoSeed kPromos[] = {
 
 class Seeder {
 public:
-    explicit Seeder(Db& db) : db_(db), now_(nowIso()), random_(20240601) {}
+    explicit Seeder(Db& db) : db_(db), now_(nowIso()) {}
 
     void run();
 
@@ -140,12 +136,9 @@ private:
     ClienteRow cliente(const QString& tenantId, const QString& nombre, const QString& dniCuit,
                        const QString& condicionIva, qint64 descuento, std::optional<qint64> limite,
                        const QString& email, const QString& telefono, const QString& zona, const QString& direccion);
-    void ventas(const QString& tenantId, const QList<ArticuloRow>& catalogo, const QList<QString>& vendedores,
-                const ClienteRow& clienteCuenta, const QList<ClienteRow>& otros);
 
     Db& db_;
     QString now_;
-    QRandomGenerator random_;
 };
 
 QString Seeder::tenant(const QString& nombre, const QString& titular, const QString& direccion, const QString& cuit,
@@ -219,143 +212,6 @@ ClienteRow Seeder::cliente(const QString& tenantId, const QString& nombre, const
     return row;
 }
 
-// Half a year of counter sales (prices of today's catalogue, no stock moved),
-// with the last days' shifts closed on the demo counter.
-void Seeder::ventas(const QString& tenantId, const QList<ArticuloRow>& catalogo, const QList<QString>& vendedores,
-                    const ClienteRow& clienteCuenta, const QList<ClienteRow>& otros)
-{
-    struct Venta {
-        QDateTime momento;
-        QString forma;
-        std::optional<ClienteRow> cliente;
-        QList<std::pair<int, int>> lineas;  // catalogue index, quantity
-    };
-    QList<Venta> lista;
-    const QDate today = QDate::currentDate();
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int back = 180; back >= 0; --back) {
-        const QDate day = today.addDays(-back);
-        const int count = back == 0 ? 4 : (back <= 6 ? 3 : int(random_.bounded(2)));
-        for (int n = 0; n < count; ++n) {
-            Venta venta;
-            venta.momento = QDateTime(day, QTime(8 + int(random_.bounded(13)), int(random_.bounded(60))));
-            if (venta.momento > now) venta.momento = now.addSecs(-600 * (n + 1));
-            const int roll = int(random_.bounded(100));
-            venta.forma = roll < 50 ? QStringLiteral("efectivo")
-                : roll < 75         ? QStringLiteral("tarjeta")
-                : roll < 85         ? QStringLiteral("transferencia")
-                : roll < 94         ? QStringLiteral("mercado_pago")
-                                    : QStringLiteral("cuenta_corriente");
-            if (venta.forma == QLatin1String("cuenta_corriente")) venta.cliente = clienteCuenta;
-            else if (random_.bounded(5) == 0) venta.cliente = otros[int(random_.bounded(otros.size()))];
-            const int lines = 1 + int(random_.bounded(3));
-            for (int l = 0; l < lines; ++l)
-                venta.lineas.append({int(random_.bounded(catalogo.size())), 1 + int(random_.bounded(2))});
-            lista.append(venta);
-        }
-    }
-    std::sort(lista.begin(), lista.end(), [](const Venta& a, const Venta& b) { return a.momento < b.momento; });
-
-    // Closed shifts on the demo counter for the five days before today.
-    QHash<QDate, QString> cajas;
-    for (int back = 5; back >= 1; --back) {
-        const QDate day = today.addDays(-back);
-        const QString id = newId();
-        cajas.insert(day, id);
-        Query(db_.sql(),
-              "INSERT INTO cajas (id, tenant_id, device_id, nombre_dispositivo, usuario_id, monto_inicial, estado, "
-              "created_at, cambio) VALUES (?, ?, ?, 'Mostrador 1', ?, 2000000, 'cerrada', ?, ?)",
-              id, tenantId, kDemoDevice, vendedores.first(), isoUtc(QDateTime(day, QTime(7, 45))), db_.stamp())
-            .exec();
-    }
-
-    qint64 numero = 0;
-    const QString nowText = nowIso();
-    for (const Venta& venta : lista) {
-        const QString ventaId = newId();
-        const QString momento = isoUtc(venta.momento);
-        const QString vendedor = vendedores[int(random_.bounded(vendedores.size()))];
-        const qint64 stamp = db_.stamp();
-        qint64 subtotal = 0;
-        int orden = 0;
-        for (const auto& [index, cantidad] : venta.lineas) {
-            const ArticuloRow& articulo = catalogo[index];
-            const qint64 precio = articulo.precioVigente(momento < nowText ? momento : nowText);
-            subtotal += precio * cantidad;
-            Query(db_.sql(),
-                  "INSERT INTO venta_items (id, tenant_id, venta_id, articulo_id, descripcion, alicuota_iva, cantidad, "
-                  "precio_unitario, subtotal, orden, cambio) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                  newId(), tenantId, ventaId, articulo.id, articulo.descripcion, articulo.alicuotaIva, cantidad, precio,
-                  precio * cantidad, orden++, stamp)
-                .exec();
-        }
-        const qint64 descuento = venta.cliente ? percentOf(subtotal, venta.cliente->porcentajeDescuento) : 0;
-        const qint64 total = subtotal - descuento;
-        const QString cajaId = cajas.value(venta.momento.date());
-        const bool anulada = ++numero % 47 == 0;
-        Query(db_.sql(),
-              "INSERT INTO ventas (id, tenant_id, numero, cliente_id, usuario_id, forma_pago, tipo_comprobante, "
-              "subtotal, descuento, total, estado, device_id, caja_id, motivo_anulacion, anulada_at, created_at, "
-              "cambio) VALUES (?, ?, ?, ?, ?, ?, 'X', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              ventaId, tenantId, numero, venta.cliente ? venta.cliente->id : QString(), vendedor, venta.forma, subtotal,
-              descuento, total, anulada ? QStringLiteral("anulada") : QStringLiteral("completada"), kDemoDevice, cajaId,
-              anulada ? QStringLiteral("Error al cobrar") : QString(),
-              anulada ? isoUtc(venta.momento.addSecs(300)) : QString(), momento, stamp)
-            .exec();
-        if (!cajaId.isEmpty()) {
-            Query(db_.sql(),
-                  "INSERT INTO caja_movimientos (id, tenant_id, caja_id, tipo, monto, forma_pago, nota, venta_id, "
-                  "usuario_id, created_at, cambio) VALUES (?, ?, ?, 'venta', ?, ?, ?, ?, ?, ?, ?)",
-                  newId(), tenantId, cajaId, total, venta.forma, QStringLiteral("Venta #%1").arg(numero), ventaId,
-                  vendedor, momento, db_.stamp())
-                .exec();
-        }
-        if (venta.forma == QLatin1String("cuenta_corriente") && !anulada) {
-            MovimientoCuentaCorriente movimiento;
-            movimiento.clienteId = venta.cliente->id;
-            movimiento.tipo = QStringLiteral("venta");
-            movimiento.monto = total;
-            movimiento.nota = QStringLiteral("Venta #%1").arg(numero);
-            movimiento.ventaId = ventaId;
-            movimiento.usuarioId = vendedor;
-            movimiento.createdAt = momento;
-            agregarMovimientoCuentaCorriente(db_, tenantId, movimiento);
-        }
-    }
-
-    // A payment on account that leaves part of the debt.
-    const qint64 deuda = saldoCliente(db_, tenantId, clienteCuenta.id);
-    if (deuda > 0) {
-        MovimientoCuentaCorriente pago;
-        pago.clienteId = clienteCuenta.id;
-        pago.tipo = QStringLiteral("pago");
-        pago.monto = -(deuda / 2 / 100 * 100);
-        pago.formaPago = QStringLiteral("transferencia");
-        pago.nota = QStringLiteral("Transferencia recibida");
-        pago.usuarioId = vendedores.first();
-        pago.createdAt = isoUtc(QDateTime(today.addDays(-7), QTime(11, 30)));
-        agregarMovimientoCuentaCorriente(db_, tenantId, pago);
-    }
-
-    // Close the shifts: a little cash missing on one day, a little over on another.
-    int day = 0;
-    for (auto it = cajas.cbegin(); it != cajas.cend(); ++it, ++day) {
-        Query sums(db_.sql(),
-                   "SELECT COALESCE(SUM(m.monto), 0) FROM caja_movimientos m JOIN ventas v ON v.id = m.venta_id "
-                   "WHERE m.caja_id = ? AND m.forma_pago = 'efectivo' AND v.estado = 'completada'",
-                   it.value());
-        sums.next();
-        const qint64 esperado = 2000000 + sums.integer(0);
-        const qint64 diferencia = day == 1 ? -120000 : (day == 3 ? 50000 : 0);
-        Query(db_.sql(),
-              "UPDATE cajas SET estado = 'cerrada', monto_final_declarado = ?, monto_final_calculado = ?, "
-              "diferencia = ?, cerrada_at = ?, cambio = ? WHERE id = ?",
-              esperado + diferencia, esperado, diferencia, isoUtc(QDateTime(it.key(), QTime(21, 30))), db_.stamp(),
-              it.value())
-            .exec();
-    }
-}
-
 void Seeder::run()
 {
     SQLite::Transaction transaction(db_.sql());
@@ -363,10 +219,10 @@ void Seeder::run()
 
     // Businesses and accounts.
     const QString atlas = tenant(QStringLiteral("Gimnasio Atlas"), QStringLiteral("Martín Gómez"),
-                                 QStringLiteral("Av. Cabildo 2150, CABA"), QStringLiteral("20287654327"),
-                                 QStringLiteral("monotributista"));
+                                 QStringLiteral("Av. Cabildo 2150, CABA"), QStringLiteral("20287654325"),
+                                 QStringLiteral("responsable_inscripto"));
     const QString norte = tenant(QStringLiteral("Fuerza Norte"), QStringLiteral("Carolina Suárez"),
-                                 QStringLiteral("Av. Colón 1234, Córdoba"), QStringLiteral("27312345675"),
+                                 QStringLiteral("Av. Colón 1234, Córdoba"), QStringLiteral("27312345671"),
                                  QStringLiteral("monotributista"));
     const QString duenio = user(QString::fromLatin1(kDemoAccounts[0].email), QString::fromUtf8(kDemoAccounts[0].name));
     const QString empleada
@@ -406,37 +262,49 @@ void Seeder::run()
         {"Creatina monohidrato 250 g", "Gentech", "Suplementos", 14000, 20500, 5, 2, 21},
     };
     int norteIndex = 0;
+    QList<ArticuloRow> catalogoNorte;
     for (const ArticuloSeed& seed : norteSeeds) {
         const QString codigo = norteIndex == 0 ? *catalogo[0].codigoBarras
             : norteIndex == 1                  ? *catalogo[15].codigoBarras
                               : ean13(QStringLiteral("7795550%1").arg(20000 + norteIndex, 5, 10, QLatin1Char('0')));
-        articulo(norte, seed, codigo, QStringLiteral("FN-%1").arg(norteIndex + 1, 2, 10, QLatin1Char('0')));
+        catalogoNorte.append(
+            articulo(norte, seed, codigo, QStringLiteral("FN-%1").arg(norteIndex + 1, 2, 10, QLatin1Char('0'))));
         ++norteIndex;
     }
 
     // Customers of Atlas: one with a discount and a credit limit.
     const ClienteRow delSur = cliente(
-        atlas, QStringLiteral("Distribuidora Del Sur S.R.L."), QStringLiteral("30712345679"),
+        atlas, QStringLiteral("Distribuidora Del Sur S.R.L."), QStringLiteral("30712345671"),
         QStringLiteral("responsable_inscripto"), 10, qint64(50000000), QStringLiteral("compras@delsur.com.ar"),
         QStringLiteral("11 4567-8910"), QStringLiteral("Zona Norte"), QStringLiteral("Av. Maipú 1450, Vicente López"));
     QList<ClienteRow> otros;
     otros.append(cliente(atlas, QStringLiteral("Juan Pérez"), QStringLiteral("30123456"),
                          QStringLiteral("consumidor_final"), 0, std::nullopt, QString(), QStringLiteral("11 4321-0987"),
                          QString(), QString()));
-    otros.append(cliente(atlas, QStringLiteral("María Laura Benítez"), QStringLiteral("27334445551"),
-                         QStringLiteral("monotributista"), 0, std::nullopt, QStringLiteral("mlbenitez@correo.com.ar"),
-                         QStringLiteral("11 3456-7812"), QStringLiteral("Belgrano"),
-                         QStringLiteral("Juramento 2330, CABA")));
-    otros.append(cliente(atlas, QStringLiteral("Club Social Villa Urquiza"), QStringLiteral("30698765432"),
+    const ClienteRow benitez
+        = cliente(atlas, QStringLiteral("María Laura Benítez"), QStringLiteral("27334445556"),
+                  QStringLiteral("monotributista"), 0, std::nullopt, QStringLiteral("mlbenitez@correo.com.ar"),
+                  QStringLiteral("11 3456-7812"), QStringLiteral("Belgrano"), QStringLiteral("Juramento 2330, CABA"));
+    otros.append(benitez);
+    otros.append(cliente(atlas, QStringLiteral("Club Social Villa Urquiza"), QStringLiteral("30698765433"),
                          QStringLiteral("exento"), 15, qint64(30000000), QStringLiteral("tesoreria@clubvu.org.ar"),
                          QStringLiteral("11 4521-3300"), QStringLiteral("Villa Urquiza"),
                          QStringLiteral("Triunvirato 4850, CABA")));
+    // Its CUIT was mistyped (the check digit is wrong): the tax authority
+    // rejects its invoices until it is corrected to 30711111111.
+    const ClienteRow ferreteria = cliente(
+        atlas, QStringLiteral("Ferretería Los Andes S.A."), QStringLiteral("30711111112"),
+        QStringLiteral("responsable_inscripto"), 0, qint64(20000000), QStringLiteral("administracion@losandes.com.ar"),
+        QStringLiteral("11 4702-5511"), QStringLiteral("Saavedra"), QStringLiteral("Av. Balbín 3920, CABA"));
 
-    ventas(atlas, catalogo, {duenio, empleada}, delSur, otros);
+    sembrarVentasAtlas(db_, ComercioSemilla{atlas, catalogo, {duenio, empleada}},
+                       ClientesAtlas{delSur, benitez, ferreteria, otros});
 
-    // Fuerza Norte: a customer of its own (its members come with the gym side).
-    cliente(norte, QStringLiteral("Gustavo Molina"), QStringLiteral("28444555"), QStringLiteral("consumidor_final"), 5,
-            qint64(10000000), QString(), QStringLiteral("351 444-5566"), QStringLiteral("Centro"), QString());
+    // Fuerza Norte: a customer and a few weeks of sales (its members come with the gym side).
+    const ClienteRow molina = cliente(norte, QStringLiteral("Gustavo Molina"), QStringLiteral("28444555"),
+                                      QStringLiteral("consumidor_final"), 5, qint64(10000000), QString(),
+                                      QStringLiteral("351 444-5566"), QStringLiteral("Centro"), QString());
+    sembrarVentasNorte(db_, ComercioSemilla{norte, catalogoNorte, {dos}}, molina);
 
     seedGimnasio(db_, SeedGimnasio{atlas, norte, duenio, empleada});
     seedRutinas(db_);

@@ -7,6 +7,7 @@
 #include "context.h"
 #include "db.h"
 #include "gimnasio.h"
+#include "mercadopago.h"
 #include "http.h"
 #include "server.h"
 #include "ventas.h"
@@ -102,20 +103,14 @@ void saveServicio(Db& db, const ServicioRow& row)
         .exec();
 }
 
-// Card charges on a payment terminal come with their own area. Until then a
-// terminal reference is taken as given, once per gym and only for card
-// payments; this is the place to check that the charge is approved, belongs
-// to this gym and is for this amount.
-void comprobarCobroConTerminal(Db& db, const QString& tenantId, const QString& formaPago,
-                               const std::optional<QString>& mpOrderId, qint64 total)
+// A terminal charge pays a membership only with card or Mercado Pago; the
+// charge itself is checked and taken when the sale is stored.
+void comprobarCobroConTerminal(const QString& formaPago, const std::optional<QString>& mpOrderId)
 {
-    Q_UNUSED(total);
     if (!mpOrderId) return;
     if (formaPago != QLatin1String("tarjeta") && formaPago != QLatin1String("mercado_pago"))
         throw HttpError::invalid(QStringLiteral("mp_order_id"),
                                  QStringLiteral("Un cobro con la terminal solo va con tarjeta o Mercado Pago."));
-    if (Query(db.sql(), "SELECT 1 FROM ventas WHERE tenant_id = ? AND mp_order_id = ?", tenantId, *mpOrderId).next())
-        throw HttpError::invalid(QStringLiteral("mp_order_id"), QStringLiteral("Ese cobro ya se usó en otra venta."));
 }
 
 struct VentaDeServicio {
@@ -153,6 +148,7 @@ QString registrarVenta(Db& db, const Auth& auth, const VentaDeServicio& venta)
           "precio_unitario, subtotal, orden, cambio) VALUES (?, ?, ?, ?, ?, 21, 1, ?, ?, 0, ?)",
           newId(), tenantId, ventaId, venta.servicio->id, venta.servicio->nombre, precio, precio, stamp)
         .exec();
+    if (venta.mpOrderId) vincularCobroPoint(db, tenantId, *venta.mpOrderId, ventaId);
     const QString nota
         = QStringLiteral("Venta #%1 · %2 · %3").arg(numero).arg(venta.servicio->nombre, venta.socioNombre);
     if (cajaId) {
@@ -221,7 +217,7 @@ Response venderMembresia(Db& db, Request& request)
     venta.formaPago = formaPago;
     venta.deviceId = deviceId;
     venta.mpOrderId = mpOrderId;
-    comprobarCobroConTerminal(db, tenantId, formaPago, mpOrderId, venta.total);
+    comprobarCobroConTerminal(formaPago, mpOrderId);
     if (formaPago == QLatin1String("cuenta_corriente")) {
         const auto cliente = loadCliente(db, tenantId, socio->id);
         if (cliente && cliente->limiteCuentaCorriente

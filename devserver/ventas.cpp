@@ -1,6 +1,7 @@
 // "/ventas": create (priced here), list, one, annul and the figures.
 #include "ventas.h"
 
+#include "arca.h"
 #include "articulos.h"
 #include "caja.h"
 #include "clientes.h"
@@ -8,6 +9,7 @@
 #include "context.h"
 #include "db.h"
 #include "http.h"
+#include "mercadopago.h"
 #include "server.h"
 
 #include <QDate>
@@ -77,67 +79,127 @@ struct Linea {
     qint64 precio = 0;
 };
 
-QString startOfLocalDay(const QDate& date)
-{
-    return isoUtc(date.startOfDay());
-}
-
-// Totals of completed sales from a moment on, by payment method.
+// Completed sales from a moment on: the total and count, and the total of
+// each payment method ("mercado_pago_directo" is the "mercado_pago" method;
+// card sales charged on a Point terminal count under "tarjeta"). From the
+// Point charges: "mercado_pago", approved charges that paid a completed sale,
+// and "mercado_pago_sin_registrar" with its count, approved charges no sale
+// took.
 QJsonObject resumenPeriodo(Db& db, const QString& tenantId, const QString& desde)
 {
-    qint64 total = 0, cantidad = 0, efectivo = 0, tarjeta = 0, cuentaCorriente = 0, transferencia = 0,
-           mercadoPagoDirecto = 0, mercadoPagoPoint = 0;
+    qint64 total = 0, cantidad = 0;
+    QHash<QString, qint64> porForma;
     Query q(db.sql(),
-            "SELECT forma_pago, mp_order_id IS NOT NULL, SUM(total), COUNT(*) FROM ventas "
-            "WHERE tenant_id = ? AND estado = 'completada' AND created_at >= ? GROUP BY 1, 2",
+            "SELECT forma_pago, SUM(total), COUNT(*) FROM ventas "
+            "WHERE tenant_id = ? AND estado = 'completada' AND created_at >= ? GROUP BY 1",
             tenantId, desde);
     while (q.next()) {
-        const QString forma = q.text(0);
-        const qint64 suma = q.integer(2);
-        total += suma;
-        cantidad += q.integer(3);
-        if (forma == QLatin1String("efectivo")) efectivo += suma;
-        else if (forma == QLatin1String("tarjeta")) tarjeta += suma;
-        else if (forma == QLatin1String("cuenta_corriente")) cuentaCorriente += suma;
-        else if (forma == QLatin1String("transferencia")) transferencia += suma;
-        else if (forma == QLatin1String("mercado_pago")) (q.boolean(1) ? mercadoPagoPoint : mercadoPagoDirecto) += suma;
+        porForma[q.text(0)] += q.integer(1);
+        total += q.integer(1);
+        cantidad += q.integer(2);
     }
+    const ResumenPoint point = resumenPoint(db, tenantId, desde);
     return QJsonObject{
         {QStringLiteral("total"), total},
         {QStringLiteral("cantidad"), cantidad},
-        {QStringLiteral("efectivo"), efectivo},
-        {QStringLiteral("tarjeta"), tarjeta},
-        {QStringLiteral("cuenta_corriente"), cuentaCorriente},
-        {QStringLiteral("transferencia"), transferencia},
-        {QStringLiteral("mercado_pago_directo"), mercadoPagoDirecto},
-        {QStringLiteral("mercado_pago"), mercadoPagoPoint},
-        {QStringLiteral("mercado_pago_sin_registrar"), 0},
-        {QStringLiteral("mercado_pago_sin_registrar_cantidad"), 0},
+        {QStringLiteral("efectivo"), porForma.value(QStringLiteral("efectivo"))},
+        {QStringLiteral("tarjeta"), porForma.value(QStringLiteral("tarjeta"))},
+        {QStringLiteral("cuenta_corriente"), porForma.value(QStringLiteral("cuenta_corriente"))},
+        {QStringLiteral("transferencia"), porForma.value(QStringLiteral("transferencia"))},
+        {QStringLiteral("mercado_pago_directo"), porForma.value(QStringLiteral("mercado_pago"))},
+        {QStringLiteral("mercado_pago"), point.conVenta},
+        {QStringLiteral("mercado_pago_sin_registrar"), point.sinVenta},
+        {QStringLiteral("mercado_pago_sin_registrar_cantidad"), point.sinVentaCantidad},
     };
+}
+
+// The voucher and the Point charge of a sale, as its reply carries them.
+QJsonObject conComprobanteYCobro(Db& db, QJsonObject venta)
+{
+    const QString id = venta.value(QStringLiteral("id")).toString();
+    venta.insert(QStringLiteral("comprobante_arca"), comprobanteDeVenta(db, id));
+    venta.insert(QStringLiteral("point_cobro"), cobroPointDeVenta(db, id));
+    return venta;
+}
+
+std::optional<QString> ultimaCajaAbierta(Db& db, const QString& tenantId)
+{
+    Query q(db.sql(),
+            "SELECT id FROM cajas WHERE tenant_id = ? AND estado = 'abierta' ORDER BY created_at DESC LIMIT 1",
+            tenantId);
+    if (!q.next()) return std::nullopt;
+    return q.text(0);
 }
 
 }  // namespace
 
 QString inicioDeHoy()
 {
-    return startOfLocalDay(QDate::currentDate());
+    return inicioDelDiaArgentino(hoyEnArgentina());
 }
 
 QString inicioDeSemana()
 {
-    const QDate today = QDate::currentDate();
-    return startOfLocalDay(today.addDays(1 - today.dayOfWeek()));
+    const QDate today = hoyEnArgentina();
+    return inicioDelDiaArgentino(today.addDays(1 - today.dayOfWeek()));
 }
 
 QString inicioDeMes()
 {
-    const QDate today = QDate::currentDate();
-    return startOfLocalDay(QDate(today.year(), today.month(), 1));
+    const QDate today = hoyEnArgentina();
+    return inicioDelDiaArgentino(QDate(today.year(), today.month(), 1));
 }
 
 QString inicioDeAnio()
 {
-    return startOfLocalDay(QDate(QDate::currentDate().year(), 1, 1));
+    return inicioDelDiaArgentino(QDate(hoyEnArgentina().year(), 1, 1));
+}
+
+qint64 acreditableDeVenta(qint64 devuelto, qint64 ventaSubtotal, qint64 ventaTotal)
+{
+    if (ventaSubtotal <= 0) return 0;
+    return qint64((__int128(devuelto) * ventaTotal * 2 + ventaSubtotal) / (__int128(ventaSubtotal) * 2));
+}
+
+void devolverDineroDeVenta(Db& db, const Auth& auth, const QString& ventaId, qint64 monto, bool anulacion,
+                           const QString& nota)
+{
+    if (monto <= 0) return;
+    const QString tenantId = auth.tenantId;
+    Query venta(db.sql(),
+                "SELECT v.forma_pago, v.cliente_id, v.device_id, c.id FROM ventas v "
+                "LEFT JOIN cajas c ON c.id = v.caja_id AND c.estado = 'abierta' WHERE v.tenant_id = ? AND v.id = ?",
+                tenantId, ventaId);
+    if (!venta.next()) throw HttpError::notFound(QStringLiteral("No encontramos la venta."));
+    const QString formaPago = venta.text(0);
+    std::optional<QString> cajaId = venta.optText(3);  // the sale's own shift, while still open
+    if (!cajaId && formaPago == QLatin1String("efectivo")) {
+        if (!venta.isNull(2)) cajaId = cajaAbierta(db, tenantId, venta.text(2));
+        if (!cajaId) cajaId = ultimaCajaAbierta(db, tenantId);
+        if (!cajaId)
+            throw HttpError(422, QStringLiteral("Para devolver el efectivo tiene que haber una caja abierta."));
+    }
+    if (cajaId) {
+        MovimientoCaja movimiento;
+        movimiento.cajaId = *cajaId;
+        movimiento.tipo = anulacion ? QStringLiteral("anulacion") : QStringLiteral("devolucion");
+        movimiento.monto = -monto;
+        movimiento.formaPago = formaPago;
+        movimiento.nota = nota;
+        movimiento.ventaId = ventaId;
+        movimiento.usuarioId = auth.userId;
+        agregarMovimientoCaja(db, tenantId, movimiento);
+    }
+    if (formaPago == QLatin1String("cuenta_corriente") && !venta.isNull(1)) {
+        MovimientoCuentaCorriente movimiento;
+        movimiento.clienteId = venta.text(1);
+        movimiento.tipo = anulacion ? QStringLiteral("anulacion") : QStringLiteral("nota_credito");
+        movimiento.monto = -monto;
+        movimiento.nota = nota;
+        movimiento.ventaId = ventaId;
+        movimiento.usuarioId = auth.userId;
+        agregarMovimientoCuentaCorriente(db, tenantId, movimiento);
+    }
 }
 
 QJsonObject ventaJson(Db& db, const QString& tenantId, const QString& ventaId, bool conItems)
@@ -145,7 +207,7 @@ QJsonObject ventaJson(Db& db, const QString& tenantId, const QString& ventaId, b
     const std::string sql = std::string("SELECT ") + kVentaColumns + kVentaFrom + "WHERE v.tenant_id = ? AND v.id = ?";
     Query q(db.sql(), sql.c_str(), tenantId, ventaId);
     if (!q.next()) throw HttpError::notFound(QStringLiteral("No encontramos la venta."));
-    QJsonObject venta = ventaFrom(q);
+    QJsonObject venta = conComprobanteYCobro(db, ventaFrom(q));
     if (conItems) venta.insert(QStringLiteral("items"), itemsDe(db, ventaId));
     return venta;
 }
@@ -162,7 +224,7 @@ QJsonObject listaDeVentas(Db& db, const QString& tenantId, const std::optional<Q
         + "ORDER BY v.created_at DESC, v.numero DESC LIMIT ?4 OFFSET ?5";
     Query q(db.sql(), sql.c_str(), tenantId, estado, clienteId, page.perPage, page.offset());
     QJsonArray data;
-    while (q.next()) data.append(ventaFrom(q));
+    while (q.next()) data.append(conComprobanteYCobro(db, ventaFrom(q)));
     return paginated(data, page, count.integer(0));
 }
 
@@ -256,6 +318,8 @@ QString crearVenta(Db& db, const Auth& auth, const QJsonObject& body, bool* exis
     }
 
     const QString ventaId = id.value_or(newId());
+    // One card payment pays one sale only.
+    if (mpOrderId) vincularCobroPoint(db, tenantId, *mpOrderId, ventaId);
     const qint64 numero = db.nextNumber(tenantId, "ventas");
     const auto cajaId = cajaAbierta(db, tenantId, deviceId);
     const qint64 stamp = db.stamp();
@@ -300,6 +364,9 @@ QString crearVenta(Db& db, const Auth& auth, const QJsonObject& body, bool* exis
         movimiento.createdAt = momento;
         agregarMovimientoCuentaCorriente(db, tenantId, movimiento);
     }
+    // "F": the invoice is asked for now (an offline sale replayed too).
+    if (tipoComprobante == QLatin1String("F") && facturacionActiva(db, tenantId))
+        pedirComprobante(db, tenantId, ventaId, QDateTime::currentDateTimeUtc(), arcaResponde());
     return ventaId;
 }
 
@@ -364,7 +431,7 @@ void registerVentasRoutes(Router& router, Context& context)
     });
 
     router.get(QStringLiteral("/ventas/estadisticas-mensuales"), Access::Signed, [&db](Request& request) {
-        const QDate today = QDate::currentDate();
+        const QDate today = hoyEnArgentina();
         const QDate thisMonth(today.year(), today.month(), 1);
         QJsonArray meses;
         for (int back = 5; back >= 0; --back) {
@@ -372,7 +439,7 @@ void registerVentasRoutes(Router& router, Context& context)
             Query q(db.sql(),
                     "SELECT COALESCE(SUM(total), 0), COUNT(*) FROM ventas WHERE tenant_id = ? "
                     "AND estado = 'completada' AND created_at >= ? AND created_at < ?",
-                    request.auth.tenantId, startOfLocalDay(start), startOfLocalDay(start.addMonths(1)));
+                    request.auth.tenantId, inicioDelDiaArgentino(start), inicioDelDiaArgentino(start.addMonths(1)));
             q.next();
             meses.append(QJsonObject{{QStringLiteral("anio"), start.year()},
                                      {QStringLiteral("mes"), start.month()},
@@ -392,10 +459,14 @@ void registerVentasRoutes(Router& router, Context& context)
         else
             throw HttpError::invalid(QStringLiteral("periodo"),
                                      QStringLiteral("El valor elegido para periodo no es válido."));
+        // Units given back with credit notes are not sold.
         Query q(db.sql(),
-                "SELECT vi.articulo_id, MAX(vi.descripcion), SUM(vi.cantidad), SUM(vi.subtotal) FROM venta_items vi "
-                "JOIN ventas v ON v.id = vi.venta_id WHERE v.tenant_id = ? AND v.estado = 'completada' "
-                "AND v.created_at >= ? GROUP BY vi.articulo_id ORDER BY 3 DESC, 4 DESC LIMIT 10",
+                "SELECT vi.articulo_id, MAX(vi.descripcion), SUM(vi.cantidad - COALESCE(d.cantidad, 0)), "
+                "SUM(vi.subtotal - COALESCE(d.subtotal, 0)) FROM venta_items vi JOIN ventas v ON v.id = vi.venta_id "
+                "LEFT JOIN (SELECT venta_item_id, SUM(cantidad) AS cantidad, SUM(subtotal) AS subtotal "
+                "FROM nota_credito_items GROUP BY venta_item_id) d ON d.venta_item_id = vi.id "
+                "WHERE v.tenant_id = ? AND v.estado = 'completada' AND v.created_at >= ? GROUP BY vi.articulo_id "
+                "HAVING SUM(vi.cantidad - COALESCE(d.cantidad, 0)) > 0 ORDER BY 3 DESC, 4 DESC LIMIT 10",
                 request.auth.tenantId, desde);
         QJsonArray productos;
         while (q.next())
@@ -414,17 +485,13 @@ void registerVentasRoutes(Router& router, Context& context)
         requirePermission(request, QStringLiteral("ingresar_devoluciones"));
         const QString tenantId = request.auth.tenantId;
         const QString ventaId = request.param(0);
-        Query q(db.sql(),
-                "SELECT estado, forma_pago, cliente_id, total, numero FROM ventas WHERE tenant_id = ? AND id = ?",
-                tenantId, ventaId);
+        Query q(db.sql(), "SELECT estado, total, numero FROM ventas WHERE tenant_id = ? AND id = ?", tenantId, ventaId);
         if (!q.next()) throw HttpError::notFound(QStringLiteral("No encontramos la venta."));
         Validator v(request.body);
         const QString motivo = v.requiredString(QStringLiteral("motivo"), 500);
         v.check();
         if (q.text(0) == QLatin1String("anulada")) throw HttpError(422, QStringLiteral("La venta ya está anulada."));
-        const QString formaPago = q.text(1);
-        const auto clienteId = q.optText(2);
-        const qint64 numero = q.integer(4);
+        const qint64 numero = q.integer(2);
 
         // Give back what was not already returned with credit notes.
         Query lineas(
@@ -437,18 +504,12 @@ void registerVentasRoutes(Router& router, Context& context)
                 moverStock(db, tenantId, lineas.text(0), lineas.integer(1), QStringLiteral("anulacion"), ventaId,
                            request.auth.userId, QStringLiteral("Anulación de la venta #%1").arg(numero));
         }
-        if (formaPago == QLatin1String("cuenta_corriente") && clienteId) {
-            Query acreditado(db.sql(), "SELECT COALESCE(SUM(total), 0) FROM notas_credito WHERE venta_id = ?", ventaId);
-            acreditado.next();
-            MovimientoCuentaCorriente movimiento;
-            movimiento.clienteId = *clienteId;
-            movimiento.tipo = QStringLiteral("anulacion");
-            movimiento.monto = -(q.integer(3) - acreditado.integer(0));
-            movimiento.nota = QStringLiteral("Anulación de la venta #%1").arg(numero);
-            movimiento.ventaId = ventaId;
-            movimiento.usuarioId = request.auth.userId;
-            agregarMovimientoCuentaCorriente(db, tenantId, movimiento);
-        }
+        // The money not already given back with credit notes.
+        Query acreditado(db.sql(), "SELECT COALESCE(SUM(total), 0) FROM notas_credito WHERE venta_id = ?", ventaId);
+        acreditado.next();
+        devolverDineroDeVenta(db, request.auth, ventaId, q.integer(1) - acreditado.integer(0), true,
+                              QStringLiteral("Anulación de la venta #%1").arg(numero));
+        devolverCobroPointDeVenta(db, ventaId);
         Query(db.sql(),
               "UPDATE ventas SET estado = 'anulada', motivo_anulacion = ?, anulada_at = ?, cambio = ? "
               "WHERE tenant_id = ? AND id = ?",

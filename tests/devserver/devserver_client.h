@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 #include <QUuid>
 
 #include <memory>
@@ -34,16 +35,19 @@ struct Reply {
     const QJsonArray array() const { return QJsonDocument::fromJson(body).array(); }
 };
 
-// One korvale-devserver process with its own data file, stopped on destruction.
+// One korvale-devserver process, stopped on destruction. Its data file is a
+// new one in a temporary folder, or the given one (seeded again with reset).
 class ServerProcess {
 public:
-    explicit ServerProcess(const QStringList& extraArguments = {})
+    explicit ServerProcess(const QStringList& extraArguments = {}, const QString& dataFile = {}, bool reset = true)
     {
+        QStringList arguments{
+            QStringLiteral("--port"),    QStringLiteral("0"),
+            QStringLiteral("--ws-port"), QStringLiteral("0"),
+            QStringLiteral("--data"),    dataFile.isEmpty() ? dir_.filePath(QStringLiteral("demo.sqlite")) : dataFile};
+        if (reset) arguments.append(QStringLiteral("--reset"));
         process_.setProgram(QStringLiteral(KORVALE_DEVSERVER_EXE));
-        process_.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
-                                          dir_.filePath(QStringLiteral("demo.sqlite")), QStringLiteral("--reset"),
-                                          QStringLiteral("--ws-port"), QStringLiteral("0")}
-                              + extraArguments);
+        process_.setArguments(arguments + extraArguments);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start();
         // Seeding a new database takes a moment; the line comes when it listens.
@@ -56,8 +60,11 @@ public:
         if (match.hasMatch()) base_ = QUrl(match.captured(0));
     }
 
-    ~ServerProcess()
+    ~ServerProcess() { stop(); }
+
+    void stop()
     {
+        if (process_.state() == QProcess::NotRunning) return;
         process_.kill();
         process_.waitForFinished(10000);
     }
@@ -108,16 +115,31 @@ public:
     {
         return send("POST", path, body, token);
     }
-    Reply del(const QString& path, const QString& token = {}) { return send("DELETE", path, {}, token); }
     Reply put(const QString& path, const QJsonObject& body, const QString& token = {})
     {
         return send("PUT", path, body, token);
     }
 
-    // The token of a demo account (of the gym given, for one with two).
+    Reply del(const QString& path, const QString& token = {}) { return send("DELETE", path, {}, token); }
+    Reply del(const QString& path, const QJsonObject& body, const QString& token = {})
+    {
+        return send("DELETE", path, body, token);
+    }
+
+    // The bearer token of a demo account (in that gym when it has two).
     QString tokenOf(const QString& email, const QString& tenantId = {})
     {
         return login(email, QString::fromLatin1(kPassword), tenantId).json()[QLatin1String("token")].toString();
+    }
+
+    // The id of one of the gyms of a demo account, by its name.
+    QString tenantId(const QString& email, const QString& nombreComercio)
+    {
+        for (const QJsonValue& tenant :
+             login(email, QString::fromLatin1(kPassword)).json()[QLatin1String("tenants")].toArray())
+            if (tenant[QLatin1String("nombre_comercio")].toString() == nombreComercio)
+                return tenant[QLatin1String("id")].toString();
+        return {};
     }
 
     Reply login(const QString& email, const QString& password, const QString& tenantId = {})
@@ -138,6 +160,13 @@ private:
 inline QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+inline QString sinceQuery(const QString& serverTime)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("since"), QString::fromLatin1(QUrl::toPercentEncoding(serverTime)));
+    return QStringLiteral("/sync/pull?") + query.toString(QUrl::FullyEncoded);
 }
 
 inline QStringList idsOf(const QJsonArray& rows)

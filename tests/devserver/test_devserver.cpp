@@ -2,20 +2,7 @@
 // temporary data file, spoken to with QNetworkAccessManager.
 #include "devserver_client.h"
 
-#include <QUrlQuery>
-
 using namespace devserver_test;
-
-namespace {
-
-QString sinceQuery(const QString& serverTime)
-{
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("since"), QString::fromLatin1(QUrl::toPercentEncoding(serverTime)));
-    return QStringLiteral("/sync/pull?") + query.toString(QUrl::FullyEncoded);
-}
-
-}  // namespace
 
 class TestDevServer : public QObject {
     Q_OBJECT
