@@ -87,6 +87,19 @@ void AppScaffold::addAction(QWidget* action)
     acciones_->addWidget(action);
 }
 
+QToolButton* AppScaffold::botonDeBarra(const QString& texto, const QIcon& icon, const QString& name, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(icon);
+    b->setIconSize(QSize(22, 22));
+    b->setToolTip(texto);
+    b->setAccessibleName(texto);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
 void AppScaffold::setFloatingButton(QWidget* button)
 {
     floating_ = button;

@@ -11,6 +11,8 @@
 #include <optional>
 
 class QHBoxLayout;
+class QIcon;
+class QToolButton;
 class AppScope;
 class AppSidebar;
 class HomeTopBar;
@@ -23,6 +25,9 @@ public:
                 QWidget* parent = nullptr);
 
     void addAction(QWidget* action);
+    // An icon button of the title band (white icon on brand blue): the text is
+    // its tooltip and accessible name. Add it with addAction.
+    static QToolButton* botonDeBarra(const QString& texto, const QIcon& icon, const QString& name, QWidget* parent);
     void setFloatingButton(QWidget* button);
     // Accepted for screens with forms; there is no on-screen keyboard to make room for.
     void setHideTopBarWhileTyping(bool) {}

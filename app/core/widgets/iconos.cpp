@@ -134,6 +134,11 @@ void dibujar(QPainter& p, Icono kind)
         p.drawArc(QRectF(8, 9, 8, 8), 90 * 16, -270 * 16);
         p.drawPolyline(QPolygonF({{10, 7}, {12, 9}, {10, 11}}));
         break;
+    case Icono::Celular:
+        p.drawRoundedRect(QRectF(7, 2, 10, 20), 2, 2);
+        p.drawLine(QPointF(10, 5), QPointF(14, 5));
+        p.drawPoint(QPointF(12, 18.5));
+        break;
     }
 }
 

@@ -30,6 +30,7 @@ enum class Icono {
     Hoja,
     CamionContorno,
     DocumentoDevuelto,
+    Celular,
 };
 
 QIcon icono(Icono kind, const QColor& color, int size = 24);

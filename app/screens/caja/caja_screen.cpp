@@ -31,19 +31,6 @@ using namespace caja_ui;
 
 namespace {
 
-QToolButton* botonDeBarra(const QString& texto, const QIcon& icon, const QString& name, QWidget* parent)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(icon);
-    b->setIconSize(QSize(22, 22));
-    b->setToolTip(texto);
-    b->setAccessibleName(texto);
-    b->setAutoRaise(true);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-
 QFrame* tarjeta(QWidget* parent, const QString& name)
 {
     auto* f = new QFrame(parent);
