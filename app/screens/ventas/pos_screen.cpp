@@ -3,7 +3,10 @@
 #include "controllers/venta_controller.h"
 #include "core/breakpoints.h"
 #include "core/formato.h"
+#include "core/navigation/permisos.h"
+#include "core/navigation/sesion_shell.h"
 #include "core/state/app_scope.h"
+#include "core/widgets/iconos.h"
 #include "core/widgets/primary_button.h"
 #include "core/widgets/snack_bar.h"
 #include "core/tareas/lanzar.h"
@@ -14,6 +17,7 @@
 #include "screens/compartido/cliente_selector_field.h"
 #include "screens/compartido/articulo_search_field.h"
 #include "screens/ventas/widgets/cart_list.h"
+#include "screens/ventas/widgets/emparejar_celular_dialog.h"
 #include "screens/compartido/efectivo_pago_dialog.h"
 #include "screens/compartido/forma_pago_selector.h"
 #include "screens/ventas/widgets/venta_resultado_dialog.h"
@@ -29,6 +33,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -121,6 +126,21 @@ PosScreen::PosScreen(AppScope& scope, QWidget* body, QWidget* parent)
     cobro_ = new CobroController(scope, std::move(dialogos), this);
     setObjectName(QStringLiteral("posScreen"));
     construir();
+
+    // A phone as barcode scanner: selling and changing articles both allowed.
+    emparejar_ = botonDeBarra(QString::fromUtf8(EmparejarCelularDialog::kTitulo), icono(Icono::Celular, Qt::white),
+                              QStringLiteral("emparejarCelular"), this);
+    connect(emparejar_, &QToolButton::clicked, this, [this] { EmparejarCelularDialog::abrir(scope_, this); });
+    addAction(emparejar_);
+    connect(&scope.get<SesionShell>(), &SesionShell::cambio, this, &PosScreen::actualizarPermisos);
+    actualizarPermisos();
+}
+
+void PosScreen::actualizarPermisos()
+{
+    const std::optional<UsuarioSesion> u = scope_.get<SesionShell>().usuario();
+    emparejar_->setVisible(u && u->hasPermission(permisos::kIngresarVentas)
+                           && u->hasPermission(permisos::kModificarArticulos));
 }
 
 void PosScreen::construir()

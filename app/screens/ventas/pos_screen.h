@@ -32,6 +32,7 @@ class QCheckBox;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
+class QToolButton;
 class QVBoxLayout;
 class VentaResultadoDialog;
 
@@ -61,6 +62,9 @@ public:
     // The charge button of the arrangement shown.
     PrimaryButton* botonCobrar() const;
     VentaResultadoDialog* resultadoAbierto() const;
+    // The title-band action "Emparejar celular" (shown only with both
+    // "ingresar_ventas" and "modificar_articulos").
+    QToolButton* accionEmparejar() const { return emparejar_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -71,6 +75,7 @@ private:
     void construir();
     void aplicarArreglo(bool ancho);
     void actualizarTotal();
+    void actualizarPermisos();
     void actualizarBoton();
     void alCambiarCarrito();
     void desplazarAlFinal();
@@ -113,4 +118,5 @@ private:
     PrimaryButton* cobrarCompacto_;
 
     QPointer<VentaResultadoDialog> resultado_;
+    QToolButton* emparejar_;
 };
