@@ -191,6 +191,10 @@ private Q_SLOTS:
         QCOMPARE(b.canal.conexiones.size(), 1);
         QCOMPARE(b.canal.conexiones[0].sesionId, QStringLiteral("s-9"));
         QCOMPARE(b.sesionGuardada(), std::make_pair(QStringLiteral("s-9"), QStringLiteral("pt-9")));
+        // The dialog is as tall as the view shown (the QR alone is 200 high).
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QTRY_VERIFY2(d->height() < 300, qPrintable(QString::number(d->height())));
     }
 
     void sesionGuardadaRechazadaSeReemplaza()

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,22 +47,25 @@ EmparejarCelularDialog::EmparejarCelularDialog(EmparejamientoController::Servici
     col->setSizeConstraint(QLayout::SetFixedSize);
     col->addWidget(texto(QString::fromUtf8(kTitulo), this, "titulo"));
 
-    vistas_ = new QStackedWidget(this);
+    // The views, one shown at a time; the dialog takes the height of the one shown.
+    auto* vistas = new QWidget(this);
+    auto* columnaVistas = new QVBoxLayout(vistas);
+    columnaVistas->setContentsMargins(0, 0, 0, 0);
     QVBoxLayout* c = nullptr;
 
-    vistaError_ = pagina(vistas_, c);
+    vistaError_ = pagina(vistas, c);
     error_ = texto(QString(), vistaError_, "error");
     error_->setObjectName(QStringLiteral("errorEmparejamiento"));
     c->addWidget(error_);
 
-    vistaIniciando_ = pagina(vistas_, c);
+    vistaIniciando_ = pagina(vistas, c);
     auto* progreso = new ProgressRing(32, 3, colores::kAzul, vistaIniciando_);
     progreso->setObjectName(QStringLiteral("progresoEmparejamiento"));
     progreso->setFixedSize(32, 32);
     progreso->setAccessibleName(QStringLiteral("Iniciando el emparejamiento"));
     c->addWidget(progreso, 0, Qt::AlignHCenter);
 
-    vistaEmparejado_ = pagina(vistas_, c);
+    vistaEmparejado_ = pagina(vistas, c);
     auto* icono = new QLabel(vistaEmparejado_);
     icono->setPixmap(::icono(Icono::Celular, colores::kExito, 48).pixmap(48, 48));
     icono->setAccessibleName(QStringLiteral("Celular emparejado"));
@@ -78,7 +80,7 @@ EmparejarCelularDialog::EmparejarCelularDialog(EmparejamientoController::Servici
     usarOtro_->setAutoDefault(false);
     c->addWidget(usarOtro_, 0, Qt::AlignLeft);
 
-    vistaQr_ = pagina(vistas_, c);
+    vistaQr_ = pagina(vistas, c);
     c->addWidget(texto(QString::fromUtf8(kTextoQr), vistaQr_));
     qr_ = new CodigoQr(200, vistaQr_);
     qr_->setObjectName(QStringLiteral("codigoQr"));
@@ -88,10 +90,10 @@ EmparejarCelularDialog::EmparejarCelularDialog(EmparejamientoController::Servici
     nota->setObjectName(QStringLiteral("notaQr"));
     c->addWidget(nota);
 
-    for (QWidget* v : {vistaError_, vistaIniciando_, vistaEmparejado_, vistaQr_}) vistas_->addWidget(v);
+    for (QWidget* v : {vistaError_, vistaIniciando_, vistaEmparejado_, vistaQr_}) columnaVistas->addWidget(v);
     // 320 wide in all: the content is the width less the margins.
-    vistas_->setFixedWidth(320 - 2 * 24);
-    col->addWidget(vistas_);
+    vistas->setFixedWidth(320 - 2 * 24);
+    col->addWidget(vistas);
 
     divisor_ = new QFrame(this);
     divisor_->setFrameShape(QFrame::HLine);
@@ -103,6 +105,9 @@ EmparejarCelularDialog::EmparejarCelularDialog(EmparejamientoController::Servici
     log_->setFixedHeight(120);
     log_->setSelectionMode(QAbstractItemView::NoSelection);
     log_->setWordWrap(false);
+    // One line per entry: a long one ends in "…" and shows whole as its tooltip.
+    log_->setTextElideMode(Qt::ElideRight);
+    log_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     col->addWidget(log_);
 
     auto* botones = new QHBoxLayout;
@@ -134,7 +139,7 @@ EmparejarCelularDialog* EmparejarCelularDialog::abrir(AppScope& scope, QWidget* 
 
 QString EmparejarCelularDialog::vista() const
 {
-    QWidget* v = vistas_->currentWidget();
+    const QWidget* v = actual_;
     if (v == vistaError_) return QStringLiteral("error");
     if (v == vistaEmparejado_) return QStringLiteral("emparejado");
     if (v == vistaQr_) return QStringLiteral("qr");
@@ -158,18 +163,21 @@ void EmparejarCelularDialog::mostrar()
         vista = c.emparejado() ? vistaEmparejado_ : vistaQr_;
         if (!c.emparejado() && qr_->texto() != c.contenidoQr()) qr_->setTexto(c.contenidoQr());
     }
-    vistas_->setCurrentWidget(vista);
-    // Only the shown view takes room.
-    for (QWidget* v : {vistaError_, vistaIniciando_, vistaEmparejado_, vistaQr_})
-        v->setSizePolicy(QSizePolicy::Preferred, v == vista ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    actual_ = vista;
+    for (QWidget* v : {vistaError_, vistaIniciando_, vistaEmparejado_, vistaQr_}) v->setVisible(v == vista);
 
     const bool conLog = (vista == vistaEmparejado_ || vista == vistaQr_) && !c.log().isEmpty();
     // A new line goes on top; anything else (the log cleared) rebuilds the list.
     const QStringList& lineas = c.log();
-    if (lineas.size() == log_->count() + 1) log_->insertItem(0, lineas.first());
+    auto fila = [](const QString& linea) {
+        auto* item = new QListWidgetItem(linea);
+        item->setToolTip(linea);
+        return item;
+    };
+    if (lineas.size() == log_->count() + 1) log_->insertItem(0, fila(lineas.first()));
     else if (lineas.size() != log_->count() || (conLog && log_->item(0)->text() != lineas.first())) {
         log_->clear();
-        log_->addItems(lineas);
+        for (const QString& linea : lineas) log_->addItem(fila(linea));
     }
     divisor_->setVisible(conLog);
     log_->setVisible(conLog);

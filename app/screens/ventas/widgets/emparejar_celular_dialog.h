@@ -21,7 +21,6 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QStackedWidget;
 
 class EmparejarCelularDialog : public QDialog {
     Q_OBJECT
@@ -51,7 +50,7 @@ private:
     void mostrar();
 
     EmparejamientoController* controller_;
-    QStackedWidget* vistas_;
+    QWidget* actual_ = nullptr;
     QWidget* vistaError_;
     QWidget* vistaIniciando_;
     QWidget* vistaEmparejado_;
