@@ -139,8 +139,7 @@ void registerSesionesPosRoutes(Router& router, Context& context, RealtimeServer&
     // and pairing token (only its hash is kept), valid until the end of today.
     router.post(QStringLiteral("/sesiones-pos"), Access::Signed, [&db](Request& request) {
         const QString id = newId();
-        const QString token = QString::fromLatin1(
-            randomBytes(32).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        const QString token = randomToken(32);
         const QString expiraEn = endOfToday();
         Query(db.sql(),
               "INSERT INTO sesiones_pos (id, tenant_id, usuario_id, pairing_token_hash, expira_en, created_at) "
