@@ -79,6 +79,13 @@ QString fechaHoraCorta(const QDateTime& dateTime)
         + QStringLiteral(" %1:%2").arg(t.hour(), 2, 10, QLatin1Char('0')).arg(t.minute(), 2, 10, QLatin1Char('0'));
 }
 
+QString fechaDeSocio(const std::optional<QString>& texto)
+{
+    if (!texto || texto->size() < 10) return QString();
+    const QString& t = *texto;
+    return t.mid(8, 2) + QLatin1Char('/') + t.mid(5, 2) + QLatin1Char('/') + t.left(4);
+}
+
 namespace {
 
 // A plain decimal number: optional sign, digits with an optional fraction.

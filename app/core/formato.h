@@ -29,6 +29,11 @@ QString saludo(const QTime& time);
 QString fechaCorta(const QDate& date);
 // "07/03/2025 18:05"; empty for an invalid date-time.
 QString fechaHoraCorta(const QDateTime& dateTime);
+// A date that travels as a "YYYY-MM-DD…" text on the gym side (members,
+// memberships, routines) shown as "DD/MM/YYYY", taken from the text's
+// characters without making a date; empty when none or shorter than 10.
+QString fechaDeSocio(const std::optional<QString>& texto);
+
 // Weekday name capitalised: "Lunes" … "Domingo".
 QString diaDeLaSemana(const QDate& date);
 

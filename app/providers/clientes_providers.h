@@ -35,10 +35,10 @@ public:
 
 private:
     ClientesRepository& repo_;
-    std::map<QString, std::unique_ptr<ClienteDetailProvider>> detalle_;
-    std::map<QString, std::unique_ptr<ClienteCuentaCorrienteProvider>> cuenta_;
-    std::map<QString, std::unique_ptr<ClienteEstadisticasProvider>> estadisticas_;
-    std::map<QString, std::unique_ptr<ClienteVentasProvider>> ventas_;
+    FamiliaProviders<ClienteDetailProvider> detalle_;
+    FamiliaProviders<ClienteCuentaCorrienteProvider> cuenta_;
+    FamiliaProviders<ClienteEstadisticasProvider> estadisticas_;
+    FamiliaProviders<ClienteVentasProvider> ventas_;
 };
 
 ClientesRepository& clientesRepositoryProvider(AppScope& scope);

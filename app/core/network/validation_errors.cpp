@@ -67,6 +67,15 @@ QString mensajeGeneral(const std::exception& error)
     return textoDeError(error);
 }
 
+ValidationErrors erroresEnLinea(const std::exception& error)
+{
+    const ApiError* api = comoApiError(error);
+    if (api && api->hasReply()) return ValidationErrors::fromRequestError(error);
+    ValidationErrors out;
+    out.message = api ? mensajes::kSinConexionFormulario : mensajeGeneral(error);
+    return out;
+}
+
 QString mensajeCampoPrimero(const std::exception& error, const QString& field)
 {
     if (!comoApiError(error)) return textoDeError(error);

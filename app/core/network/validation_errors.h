@@ -22,11 +22,19 @@ struct ValidationErrors {
 namespace mensajes {
 inline const QString kGenerico = QStringLiteral("Ocurrió un error. Intentá de nuevo.");
 inline const QString kRevisaDatos = QStringLiteral("Revisá los datos ingresados.");
+inline const QString kSinConexionFormulario = QStringLiteral("No se pudo conectar. Revisá tu conexión.");
 }  // namespace mensajes
 
 // Most actions and forms: the server's message for an HTTP failure, else the
 // error's own text.
 QString mensajeGeneral(const std::exception& error);
+
+// The inline-fields rule of the member, service and registration forms: the
+// form shows forField of each input under it and reports message. A reply's
+// validation errors; no reply: no field messages and "No se pudo conectar.
+// Revisá tu conexión."; a failure that is not a request failure: no field
+// messages and its text by the general rule (so it never escapes a save).
+ValidationErrors erroresEnLinea(const std::exception& error);
 
 // Profile fields: the message of the field being saved, else the general
 // message of an HTTP failure; other errors give their own text.

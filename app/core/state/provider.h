@@ -13,7 +13,11 @@
 #include <QCoroSignal>
 #include <QCoroTask>
 
+#include <QString>
+
 #include <functional>
+#include <map>
+#include <memory>
 
 class ProviderBase : public QObject {
     Q_OBJECT
@@ -48,6 +52,17 @@ public:
         value_ = AsyncValue<T>::loading(value_.valueOrNone());
         Q_EMIT changed();
         run(generation);
+    }
+
+    // Whether a load was ever started (a value nobody read yet need not reload).
+    bool started() const { return started_; }
+
+    // Reloads dropping the last data: a screen that opens shows nothing
+    // older than this load (nothing loaded for another sign-in, above all).
+    void reiniciar()
+    {
+        value_ = AsyncValue<T>::loading();
+        invalidate();
     }
 
     // Awaits the load in flight (or starts one) and returns the value.
@@ -95,4 +110,21 @@ public:
 
 private:
     T value_;
+};
+
+// A family of values keyed by a record's id (a customer's page, a member's
+// history): each made on first use with its loader and kept for the run, so
+// a form can reload what a page shows.
+template <class P> class FamiliaProviders {
+public:
+    // The value of id; load (a loader of P) is used only when it is made.
+    template <class Load> P& de(const QString& id, Load load)
+    {
+        auto it = porId_.find(id);
+        if (it == porId_.end()) it = porId_.emplace(id, std::make_unique<P>(std::move(load))).first;
+        return *it->second;
+    }
+
+private:
+    std::map<QString, std::unique_ptr<P>> porId_;
 };

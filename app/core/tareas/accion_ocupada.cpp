@@ -20,22 +20,34 @@ void AccionOcupada::setOcupada(bool ocupada)
     Q_EMIT ocupadaCambio(ocupada);
 }
 
+void AccionOcupada::setErroresEnLinea(std::function<void(const ValidationErrors&)> mostrar)
+{
+    erroresEnLinea_ = std::move(mostrar);
+}
+
 QCoro::Task<bool> AccionOcupada::ejecutar(std::function<QCoro::Task<>()> trabajo)
 {
     if (ocupada_) co_return false;
     QPointer<AccionOcupada> self(this);
     QPointer<QWidget> pantalla(pantalla_);
     const QString prefijo = prefijoError_;
+    const auto enLinea = erroresEnLinea_;
     setOcupada(true);
-    std::optional<QString> fallo;
+    std::optional<ValidationErrors> fallo;
     try {
         co_await trabajo();
     } catch (const std::exception& e) {
-        fallo = prefijo + mensajeGeneral(e);
+        if (enLinea) fallo = erroresEnLinea(e);
+        else fallo = ValidationErrors{{}, prefijo + mensajeGeneral(e)};
+    } catch (...) {
+        fallo = ValidationErrors{{}, (enLinea ? QString() : prefijo) + mensajes::kGenerico};
     }
     if (!self) co_return !fallo;
     setOcupada(false);
     if (!fallo) co_return true;
-    if (pantalla) snack_bar::mostrar(pantalla, *fallo);
+    if (pantalla) {
+        if (enLinea) enLinea(*fallo);
+        snack_bar::mostrar(pantalla, fallo->message);
+    }
     co_return false;
 }

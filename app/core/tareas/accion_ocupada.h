@@ -15,6 +15,14 @@
 //   };
 //   const bool hecho = co_await accion_->ejecutar(std::move(trabajo));
 //   if (!self || !hecho) co_return;                      // closed, busy or failed (already shown)
+//
+// Forms of the inline-fields rule (members, services, registration) call
+// setErroresEnLinea: a failure then becomes erroresEnLinea(e), its field
+// messages go to the form and its message to the snack bar, without prefix.
+// Every failure is caught either way: the form keeps what was typed, and
+// the busy state always ends.
+
+#include "core/network/validation_errors.h"
 
 #include <QObject>
 #include <QString>
@@ -32,6 +40,10 @@ public:
 
     bool ocupada() const { return ocupada_; }
 
+    // Shows failures by the inline-fields rule: mostrar receives the
+    // ValidationErrors of the failure while the screen exists.
+    void setErroresEnLinea(std::function<void(const ValidationErrors&)> mostrar);
+
     // Runs trabajo unless an action runs already. True when it ran and
     // finished without an exception; a failure has been shown by then.
     QCoro::Task<bool> ejecutar(std::function<QCoro::Task<>()> trabajo);
@@ -44,5 +56,6 @@ private:
 
     QWidget* pantalla_;
     QString prefijoError_;
+    std::function<void(const ValidationErrors&)> erroresEnLinea_;
     bool ocupada_ = false;
 };

@@ -162,6 +162,8 @@ QFrame[rol="barraInferior"] { background: #FFFFFF; border-top: 1px solid #DDE0EC
 QFrame[rol="divisor"] { color: #DDE0EC; }
 QFrame[rol="divisorOscuro"] { color: #3A4270; }
 QFrame[rol="aviso"] { background: rgba(232, 162, 60, 38); border-radius: 8px; }
+QFrame[rol="avisoError"] { background: rgba(198, 40, 40, 26); border-radius: 8px; }
+QLabel[rol="etiquetaFicha"] { font-weight: bold; color: #3A4060; }
 QScrollArea[rol="transparente"], QScrollArea[rol="transparente"] > QWidget > QWidget { background: transparent; }
 QScrollArea[rol="fondoClaro"], QScrollArea[rol="fondoClaro"] > QWidget > QWidget { background: #F4F5FA; }
 
@@ -172,6 +174,13 @@ QPushButton[rol="accionAcento"] { background: #FF700F; color: white; font-weight
 QPushButton[rol="accionAcento"]:disabled { background: #F3C3A0; color: #FFFFFF; }
 QPushButton[rol="segmento"] { padding: 6px 18px; border: 1px solid #3D4FA8; background: white; color: #3D4FA8; }
 QPushButton[rol="segmento"]:checked { background: #3D4FA8; color: white; }
+QPushButton[rol="campoFecha"] { background: #FFFFFF; color: #1D2233; border: 1px solid #C3C8DA; border-radius: 8px;
+  text-align: left; padding: 0 10px; min-height: 36px; }
+QPushButton[rol="campoFecha"]:focus { border: 2px solid #3D4FA8; }
+QPushButton[rol="filaFicha"] { background: #FFFFFF; border: 1px solid #DDE0EC; border-radius: 12px; padding: 0; }
+QPushButton[rol="filaFicha"]:hover { background: #F0F1F8; }
+QPushButton[rol="filaFicha"]:focus { border: 2px solid #3D4FA8; }
+QPushButton[rol="filaFicha"]:disabled QLabel { color: #8A90A6; }
 QToolButton[rol="flotante"] { background: #FF700F; border-radius: 16px; border: none; }
 QToolButton[rol="flotante"]:hover { background: #FF8533; }
 QToolButton[rol="flotante"]:focus { border: 2px solid #3D4FA8; }

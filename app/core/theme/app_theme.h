@@ -34,6 +34,7 @@ inline const QColor kIconoVacio{0x9A, 0xA0, 0xB8};  // #9AA0B8 large empty-state
 inline const QColor kSeleccion{0xE7, 0xE9, 0xF4};  // #E7E9F4 selected row
 inline const QColor kEncima{0xF0, 0xF1, 0xF8};  // #F0F1F8 row under the pointer
 inline const QColor kSeleccionSuave{0xEE, 0xF0, 0xFA};  // #EEF0FA selected history row
+inline const QColor kMorado{0x8B, 0x5F, 0xE0};  // #8B5FE0 members' accent, active member's avatar
 
 // Tones of states: cash differences, stock, sync, promotions.
 inline const QColor kExito{0x1E, 0x9E, 0x6F};  // #1E9E6F

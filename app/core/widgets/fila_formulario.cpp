@@ -8,6 +8,8 @@ FilaFormulario::FilaFormulario(const QString& etiqueta, QWidget* campo, QWidget*
     : QWidget(parent), campo_(campo), etiqueta_(new QLabel(etiqueta, this)), filaCampo_(new QHBoxLayout),
       ayuda_(new QLabel(this)), error_(new QLabel(this))
 {
+    // Server messages land here: shown as typed, never as rich text.
+    for (QLabel* l : {etiqueta_, ayuda_, error_}) l->setTextFormat(Qt::PlainText);
     etiqueta_->setObjectName(QStringLiteral("etiquetaCampo"));
     etiqueta_->setBuddy(campo);
     if (campo->accessibleName().isEmpty()) campo->setAccessibleName(etiqueta);

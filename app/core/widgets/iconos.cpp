@@ -139,6 +139,47 @@ void dibujar(QPainter& p, Icono kind)
         p.drawLine(QPointF(10, 5), QPointF(14, 5));
         p.drawPoint(QPointF(12, 18.5));
         break;
+    case Icono::Lupa:
+        p.drawEllipse(QPointF(10, 10), 6, 6);
+        p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
+        break;
+    case Icono::Mas:
+        p.drawLine(QPointF(12, 5), QPointF(12, 19));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        break;
+    case Icono::Lapiz:
+        p.drawPolygon(QPolygonF({{4, 20}, {5, 15}, {16, 4}, {20, 8}, {9, 19}}));
+        p.drawLine(QPointF(14, 6), QPointF(18, 10));
+        break;
+    case Icono::MenuPuntos:
+        p.setBrush(p.pen().color());
+        for (int y : {6, 12, 18}) p.drawEllipse(QPointF(12, y), 1.2, 1.2);
+        p.setBrush(Qt::NoBrush);
+        break;
+    case Icono::Cruz:
+        p.drawLine(QPointF(7, 7), QPointF(17, 17));
+        p.drawLine(QPointF(17, 7), QPointF(7, 17));
+        break;
+    case Icono::Salud: {
+        // A heart with a pulse line across it.
+        QPainterPath corazon;
+        corazon.moveTo(12, 20);
+        corazon.cubicTo(4, 14, 2, 10, 4, 7);
+        corazon.cubicTo(6, 3.5, 10, 4, 12, 7.5);
+        corazon.cubicTo(14, 4, 18, 3.5, 20, 7);
+        corazon.cubicTo(22, 10, 20, 14, 12, 20);
+        p.drawPath(corazon);
+        p.drawPolyline(QPolygonF({{6, 11.5}, {9, 11.5}, {10.5, 9}, {12.5, 14}, {14, 11.5}, {18, 11.5}}));
+        break;
+    }
+    case Icono::Calendario:
+        p.drawRoundedRect(QRectF(3, 5, 18, 16), 2, 2);
+        p.drawLine(QPointF(3, 9), QPointF(21, 9));
+        p.drawLine(QPointF(8, 3), QPointF(8, 6));
+        p.drawLine(QPointF(16, 3), QPointF(16, 6));
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c) p.drawPoint(QPointF(8 + c * 4, 13 + r * 4));
+        break;
     }
 }
 

@@ -31,6 +31,14 @@ enum class Icono {
     CamionContorno,
     DocumentoDevuelto,
     Celular,
+    // Actions and marks of lists and forms.
+    Lupa,
+    Mas,
+    Lapiz,
+    MenuPuntos,
+    Cruz,
+    Salud,
+    Calendario,
 };
 
 QIcon icono(Icono kind, const QColor& color, int size = 24);

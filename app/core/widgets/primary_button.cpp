@@ -18,9 +18,18 @@ void PrimaryButton::setBusy(bool busy)
 {
     if (busy_ == busy) return;
     busy_ = busy;
-    setText(busy ? QString() : label_);
+    setText(busy ? etiquetaOcupada_ : label_);
     setEnabled(!busy);
-    ring_->setVisible(busy);
+    ring_->setVisible(busy && etiquetaOcupada_.isEmpty());
+}
+
+void PrimaryButton::setEtiquetaOcupada(const QString& etiqueta)
+{
+    etiquetaOcupada_ = etiqueta;
+    if (busy_) {
+        setText(etiquetaOcupada_);
+        ring_->setVisible(etiquetaOcupada_.isEmpty());
+    }
 }
 
 void PrimaryButton::resizeEvent(QResizeEvent* e)

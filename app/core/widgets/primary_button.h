@@ -1,7 +1,7 @@
 #pragma once
 // The main action of a form: full width, 48 high, brand blue, white bold
 // label. While busy it shows a small white progress ring instead of the label
-// and cannot be pressed.
+// (or, when given, a busy label such as "Guardando...") and cannot be pressed.
 
 #include <QPushButton>
 
@@ -12,6 +12,8 @@ class PrimaryButton : public QPushButton {
 public:
     explicit PrimaryButton(const QString& label, QWidget* parent = nullptr);
     void setBusy(bool busy);
+    // The text shown while busy instead of the progress ring; empty: the ring.
+    void setEtiquetaOcupada(const QString& etiqueta);
     bool isBusy() const { return busy_; }
 
 protected:
@@ -19,6 +21,7 @@ protected:
 
 private:
     QString label_;
+    QString etiquetaOcupada_;
     bool busy_ = false;
     ProgressRing* ring_;
 };

@@ -61,6 +61,7 @@ void mostrar(QWidget* screen, const QString& text)
         old->deleteLater();
     }
     auto* label = new QLabel(text, window);
+    label->setTextFormat(Qt::PlainText);  // messages may quote what was typed
     label->setObjectName(QLatin1String(kNombre));
     label->setWordWrap(true);
     label->setAccessibleName(text);
