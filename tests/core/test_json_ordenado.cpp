@@ -26,8 +26,9 @@ class TestJsonOrdenado : public QObject {
 private Q_SLOTS:
     void guardaElOrdenDelTextoEnCadaNivel()
     {
-        const auto raiz
-            = json::leerOrdenado(R"( {"z":1,"a":{"y":true,"b":null},"m":[{"k2":"x","k1":"\u00e1\"\n"}],"n":-2.5e1} )");
+        const auto raiz = json::leerOrdenado(
+            // A plain literal: the meta-object compiler of Qt 6.4 misreads this one as a raw string.
+            " {\"z\":1,\"a\":{\"y\":true,\"b\":null},\"m\":[{\"k2\":\"x\",\"k1\":\"\\u00e1\\\"\\n\"}],\"n\":-2.5e1} ");
         QCOMPARE(claves(raiz), (QStringList{"z", "a", "m", "n"}));
         QCOMPARE(claves(raiz.miembro(u"a")), (QStringList{"y", "b"}));
         QCOMPARE(claves(raiz.miembro(u"m").elementos().at(0)), (QStringList{"k2", "k1"}));

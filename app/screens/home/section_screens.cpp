@@ -10,15 +10,15 @@
 #include "screens/articulos/articulos_list_screen.h"
 #include "screens/home/home_screen.h"
 #include "screens/home/placeholder_screen.h"
-#include "screens/clientes/clientes_list_screen.h"
 #include "screens/login/contrato_screen.h"
 #include "screens/login/login_screen.h"
+#include "screens/socios/socios_list_screen.h"
 #include "screens/ventas/pos_screen.h"
 
 QWidget* pantallaDeSeccion(AppScope& scope, AppSection section)
 {
     switch (section) {
-    case AppSection::clientes: return new ClientesListScreen(scope);
+    case AppSection::clientes: return new SociosListScreen(scope);
     case AppSection::nuevaVenta: return new PosScreen(scope);
     case AppSection::caja: return new CajaScreen(scope);
     case AppSection::articulos: return new ArticulosListScreen(scope);
