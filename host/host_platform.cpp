@@ -1,5 +1,7 @@
 #include "host_platform.h"
 
+#include "core/platform/conectividad.h"
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -7,7 +9,6 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QNetworkInformation>
-#include <QNetworkInterface>
 #include <QSoundEffect>
 #include <QStandardPaths>
 #include <QCoroSignal>
@@ -84,17 +85,8 @@ HostConnectivityMonitor::HostConnectivityMonitor()
 
 bool HostConnectivityMonitor::current() const
 {
-    if (info_)
-        return info_->reachability() == QNetworkInformation::Reachability::Online
-            || info_->reachability() == QNetworkInformation::Reachability::Site;
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& i : interfaces) {
-        const auto f = i.flags();
-        if (f.testFlag(QNetworkInterface::IsUp) && f.testFlag(QNetworkInterface::IsRunning)
-            && !f.testFlag(QNetworkInterface::IsLoopBack))
-            return true;
-    }
-    return false;
+    if (info_) return conectividad::conectado(info_->reachability(), conectividad::hayInterfazActiva());
+    return conectividad::hayInterfazActiva();
 }
 
 void HostConnectivityMonitor::poll()

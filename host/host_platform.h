@@ -22,8 +22,9 @@ public:
     QCoro::Task<void> remove(QString key) override;
 };
 
-// QNetworkInformation when a backend reports reachability; otherwise any
-// interface that is up, running and not loopback counts as connected (polled).
+// QNetworkInformation when a backend reports reachability (any kind other
+// than disconnected counts as connected, a local-only network too); otherwise
+// any interface that is up, running and not loopback counts (polled).
 class HostConnectivityMonitor final : public ConnectivityMonitor {
 public:
     HostConnectivityMonitor();

@@ -4,6 +4,7 @@
 
 #include "core/offline/connectivity_service.h"
 #include "core/offline/operaciones_pendientes_count_provider.h"
+#include "core/platform/conectividad.h"
 #include "core/offline/sync_controller.h"
 #include "core/offline/sync_status_indicator.h"
 #include "support/test_registry.h"
@@ -184,6 +185,38 @@ private Q_SLOTS:
         QCOMPARE(indicator.accessibleName(), indicator.toolTip());
         QCOMPARE(label->font().bold(), true);
         QCOMPARE(label->font().pointSize(), 11);
+    }
+
+    // Any kind of connection other than none counts: a network that reaches
+    // only the local site is still a network (the server may be on it).
+    void connectivityKinds_data()
+    {
+        QTest::addColumn<int>("alcance");
+        QTest::addColumn<bool>("interfazActiva");
+        QTest::addColumn<bool>("conectado");
+        using R = QNetworkInformation::Reachability;
+        QTest::newRow("desconectado") << int(R::Disconnected) << true << false;
+        QTest::newRow("red local") << int(R::Local) << false << true;
+        QTest::newRow("sitio") << int(R::Site) << false << true;
+        QTest::newRow("internet") << int(R::Online) << false << true;
+        QTest::newRow("no se sabe, con interfaz") << int(R::Unknown) << true << true;
+        QTest::newRow("no se sabe, sin interfaz") << int(R::Unknown) << false << false;
+    }
+    void connectivityKinds()
+    {
+        QFETCH(int, alcance);
+        QFETCH(bool, interfazActiva);
+        QFETCH(bool, conectado);
+        QCOMPARE(conectividad::conectado(QNetworkInformation::Reachability(alcance), interfazActiva), conectado);
+    }
+
+    void pollingCountsInterfacesThatCarryTraffic()
+    {
+        using F = QNetworkInterface::InterfaceFlag;
+        QVERIFY(conectividad::interfazActiva(F::IsUp | F::IsRunning));
+        QVERIFY(conectividad::interfazActiva(F::IsUp | F::IsRunning | F::CanBroadcast));
+        QVERIFY(!conectividad::interfazActiva(F::IsUp | F::IsRunning | F::IsLoopBack));
+        QVERIFY(!conectividad::interfazActiva(F::IsUp));
     }
 };
 
