@@ -5,6 +5,8 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/operaciones_pendientes_count_provider.h"
 #include "core/platform/conectividad.h"
+#include "core/state/app_scope.h"
+#include "support/fake_shell.h"
 #include "core/offline/sync_controller.h"
 #include "core/offline/sync_status_indicator.h"
 #include "support/test_registry.h"
@@ -185,6 +187,110 @@ private Q_SLOTS:
         QCOMPARE(indicator.accessibleName(), indicator.toolTip());
         QCOMPARE(label->font().bold(), true);
         QCOMPARE(label->font().pointSize(), 11);
+    }
+
+    // After a run the dot tells whether anything still waits or was refused.
+    void indicatorStates_data()
+    {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<int>("pendientes");
+        QTest::addColumn<int>("rechazadas");
+        QTest::addColumn<QString>("color");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("nada en espera") << int(SyncEstado::sincronizado) << 0 << 0 << "#1e9e6f"
+                                        << "Sincronizado";
+        QTest::newRow("en espera tras la corrida")
+            << int(SyncEstado::sincronizado) << 2 << 0 << "#e8a23c"
+            << "Sincronizado, con operaciones en espera\n2 operaciones sin sincronizar";
+        QTest::newRow("rechazada") << int(SyncEstado::sincronizado) << 0 << 1 << "#e0505f"
+                                   << "Sincronizado, con operaciones rechazadas\n1 operación rechazada por el servidor";
+        QTest::newRow("ambas") << int(SyncEstado::sincronizado) << 1 << 2 << "#e0505f"
+                               << "Sincronizado, con operaciones rechazadas\n1 operación sin sincronizar\n"
+                                  "2 operaciones rechazadas por el servidor";
+        QTest::newRow("sincronizando") << int(SyncEstado::sincronizando) << 3 << 0 << "#e8a23c"
+                                       << "Sincronizando...\n3 operaciones sin sincronizar";
+        QTest::newRow("sin conexión con rechazada") << int(SyncEstado::sinConexion) << 0 << 1 << "#e0505f"
+                                                    << "Sin conexión\n1 operación rechazada por el servidor";
+    }
+    void indicatorStates()
+    {
+        QFETCH(int, estado);
+        QFETCH(int, pendientes);
+        QFETCH(int, rechazadas);
+        QFETCH(QString, color);
+        QFETCH(QString, tooltip);
+        const SyncState state{SyncEstado(estado), {}, {}};
+        QCOMPARE(SyncStatusIndicator::colorDe(state, pendientes, rechazadas).name(), color);
+        QCOMPARE(SyncStatusIndicator::tooltipDe(state, pendientes, rechazadas), tooltip);
+    }
+
+    // The replays answered 503 leave the operations waiting: amber with the
+    // count, not green. A refusal turns the dot red with its own count.
+    void waitingAndRefusedAgainstTheServer()
+    {
+        SyncFixture s;
+        s.encolar("v1", "crear_venta", {{"id", "v1"}});
+        s.encolar("v2", "crear_venta", {{"id", "v2"}});
+        s.server.enqueue("POST", "/ventas", ScriptedReply::json(503, QJsonObject{{"message", "Mantenimiento"}}));
+        s.server.always("GET", "/sync/pull", SyncFixture::pullReply("2026-03-01T10:00:00Z"));
+        FakeConnectivityMonitor monitor;
+        ConnectivityService conectividad(&monitor);
+        SyncController controller(
+            conectividad, [&] { return s.sync.sincronizar(); }, [] { return true; });
+        OperacionesPendientesCountProvider pendientes(*s.db);
+        OperacionesRechazadasCountProvider rechazadas(*s.db);
+        SyncStatusIndicator indicator(controller, pendientes, rechazadas);
+
+        runTask(controller.sincronizar());
+        QCOMPARE(controller.state().estado, SyncEstado::sincronizado);
+        QTRY_COMPARE(indicator.pendientes(), 2);
+        QCOMPARE(indicator.colorActual(), QColor("#E8A23C"));
+        QCOMPARE(indicator.findChild<QLabel*>("syncCount")->text(), QStringLiteral("2"));
+        QVERIFY(indicator.findChild<QLabel*>("syncRechazadas")->isHidden());
+
+        s.server.enqueue("POST", "/ventas", ScriptedReply::json(422, QJsonObject{{"message", "Sin stock"}}));
+        s.server.enqueue("POST", "/ventas", ScriptedReply::json(201, QJsonObject{}));
+        runTask(controller.sincronizar());
+        QTRY_COMPARE(indicator.rechazadas(), 1);
+        QTRY_COMPARE(indicator.pendientes(), 0);
+        QCOMPARE(indicator.colorActual(), QColor("#E0505F"));
+        QCOMPARE(indicator.findChild<QLabel*>("syncRechazadas")->text(), QStringLiteral("1"));
+        QVERIFY(indicator.findChild<QLabel*>("syncCount")->isHidden());
+        QCOMPARE(indicator.toolTip(),
+                 QStringLiteral("Sincronizado, con operaciones rechazadas\n1 operación rechazada por el servidor"));
+        QCOMPARE(indicator.accessibleName(), indicator.toolTip());
+    }
+
+    // A run tells which local tables it wrote, so screens showing them reload.
+    void aRunReportsTheTablesItWrote()
+    {
+        ScopeFixture f;
+        f.scope.get<ApiClient>().setToken(QStringLiteral("t"));
+        AppDatabase& db = f.scope.get<AppDatabase>();
+        LocalVenta venta;
+        venta.id = QStringLiteral("v1");
+        venta.formaPago = QStringLiteral("efectivo");
+        venta.tipoComprobante = QStringLiteral("ticket");
+        venta.ocurridaEn = QDateTime::currentDateTime();
+        venta.pendienteSync = true;
+        runTask(db.batch([&](DbTx& tx) {
+            tx.insertar(venta);
+            encolarOperacion(tx, venta.id, venta.ocurridaEn, QJsonObject{{"id", "v1"}}, tipos_operacion::kCrearVenta);
+        }));
+        f.server.enqueue("POST", "/ventas", ScriptedReply::json(201, QJsonObject{}));
+        f.server.always("GET", "/sync/pull", SyncFixture::pullReply("2026-03-01T10:00:00Z"));
+        SyncController& controller = f.scope.get<SyncController>();
+        QSignalSpy terminada(&controller, &SyncController::terminada);
+        runTask(controller.sincronizar());
+        QCOMPARE(terminada.count(), 1);
+        const QStringList tablas = terminada.at(0).at(0).toStringList();
+        QVERIFY2(tablas.contains("local_ventas") && tablas.contains("operaciones_pendientes"),
+                 qPrintable(tablas.join(',')));
+        QVERIFY(!tablas.contains("local_cajas"));
+
+        runTask(controller.sincronizar());  // nothing queued: the sales are not written again
+        QCOMPARE(terminada.count(), 2);
+        QVERIFY(!terminada.at(1).at(0).toStringList().contains("local_ventas"));
     }
 
     // Any kind of connection other than none counts: a network that reaches

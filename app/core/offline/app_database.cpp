@@ -2,6 +2,7 @@
 
 #include "core/state/app_scope.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -313,6 +314,11 @@ void AppDatabase::enviar(std::function<void(DbTx&)> trabajo, std::function<void(
             fin(error);
         },
         Qt::QueuedConnection);
+}
+
+void AppDatabase::entregarAvisos()
+{
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 QCoro::Task<int> AppDatabase::versionDelEsquema()

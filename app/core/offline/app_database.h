@@ -46,8 +46,9 @@
 // SQL text written in code; every value goes through the bound parameters.
 //
 // Live queries: tablasCambiadas(names) is emitted on the UI thread after every
-// committed batch that wrote a table; re-run your query when it names yours
-// (OperacionesPendientesCountProvider does this for the pending badge).
+// committed batch that wrote a table, before the batch's caller resumes;
+// re-run your query when it names yours (OperacionesPendientesCountProvider
+// does this for the pending badge).
 
 #include "core/offline/database_error.h"
 #include "core/offline/local_rows.h"
@@ -206,11 +207,13 @@ public:
             enviar([fn = std::move(fn)](DbTx& tx) mutable { fn(tx); }, fin);
             Espera<void> espera{this, std::move(future)};  // a named local: see the GCC 12 note above
             co_await espera;
+            entregarAvisos();
         } else {
             auto resultado = std::make_shared<std::optional<T>>();
             enviar([fn = std::move(fn), resultado](DbTx& tx) mutable { resultado->emplace(fn(tx)); }, fin);
             Espera<void> espera{this, std::move(future)};
             co_await espera;
+            entregarAvisos();
             co_return std::move(**resultado);
         }
     }
@@ -256,6 +259,10 @@ Q_SIGNALS:
 
 private:
     void enviar(std::function<void(DbTx&)> trabajo, std::function<void(std::exception_ptr)> fin);
+    // Delivers the tablasCambiadas still queued (a batch that finished before
+    // its caller suspended would otherwise report its tables after the caller
+    // went on), so they always arrive before the batch's caller resumes.
+    void entregarAvisos();
 
     struct Worker;
     QString ruta_;

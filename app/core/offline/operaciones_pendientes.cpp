@@ -5,6 +5,15 @@
 #include <QJsonDocument>
 #include <QTimeZone>
 
+const char* tablaDeOperacion(const QString& tipo)
+{
+    if (tipo == tipos_operacion::kCrearCliente) return LocalCliente::kTabla;
+    if (tipo == tipos_operacion::kAbrirCaja || tipo == tipos_operacion::kCerrarCaja) return LocalCaja::kTabla;
+    if (tipo == tipos_operacion::kRegistrarMovimiento) return LocalCajaMovimiento::kTabla;
+    if (tipo == tipos_operacion::kCrearVenta) return LocalVenta::kTabla;
+    return nullptr;
+}
+
 QString ocurridaEnIso(const QDateTime& momento)
 {
     return momento.toUTC().toString(Qt::ISODateWithMs);

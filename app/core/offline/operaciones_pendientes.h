@@ -26,6 +26,10 @@ inline const QString kCrearVenta = QStringLiteral("crear_venta");
 inline const QString kCerrarCaja = QStringLiteral("cerrar_caja");
 }  // namespace tipos_operacion
 
+// The local table whose row an operation of this kind created or changed
+// (its "pendiente_sync" flag protects the row from pulls), or none.
+const char* tablaDeOperacion(const QString& tipoOperacion);
+
 // "ocurrida_en" of an offline body: the moment in UTC, ISO-8601 with
 // milliseconds and a final Z ("2026-03-01T13:05:09.120Z").
 QString ocurridaEnIso(const QDateTime& momento);

@@ -4,24 +4,40 @@
 #include "core/state/app_scope.h"
 
 namespace {
-QCoro::Task<int> contar(AppDatabase& db)
+QCoro::Task<int> contar(AppDatabase& db, const char* estado)
 {
-    co_return int(co_await db.batch([](DbTx& tx) {
-        return tx.entero(
-            QStringLiteral("SELECT COUNT(*) FROM \"operaciones_pendientes\" WHERE \"estado\" = 'pendiente'"));
-    }));
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM \"operaciones_pendientes\" WHERE \"estado\" = ?");
+    const QString valor = QString::fromLatin1(estado);
+    co_return int(co_await db.batch([&](DbTx& tx) { return tx.entero(sql, {valor}); }));
+}
+
+// Counts again whenever the queue table changes.
+void recontarAlCambiar(AppDatabase& db, ProviderBase* provider, const std::function<void()>& invalidar)
+{
+    QObject::connect(&db, &AppDatabase::tablasCambiadas, provider, [invalidar](const QStringList& tablas) {
+        if (tablas.contains(QLatin1String(OperacionesPendiente::kTabla))) invalidar();
+    });
 }
 }  // namespace
 
 OperacionesPendientesCountProvider::OperacionesPendientesCountProvider(AppDatabase& db, QObject* parent)
-    : AsyncProvider<int>([&db] { return contar(db); }, &mensajeGeneral, parent)
+    : AsyncProvider<int>([&db] { return contar(db, "pendiente"); }, &mensajeGeneral, parent)
 {
-    QObject::connect(&db, &AppDatabase::tablasCambiadas, this, [this](const QStringList& tablas) {
-        if (tablas.contains(QStringLiteral("operaciones_pendientes"))) invalidate();
-    });
+    recontarAlCambiar(db, this, [this] { invalidate(); });
 }
 
 std::unique_ptr<OperacionesPendientesCountProvider> OperacionesPendientesCountProvider::create(AppScope& scope)
 {
     return std::make_unique<OperacionesPendientesCountProvider>(scope.get<AppDatabase>());
+}
+
+OperacionesRechazadasCountProvider::OperacionesRechazadasCountProvider(AppDatabase& db, QObject* parent)
+    : AsyncProvider<int>([&db] { return contar(db, "fallida"); }, &mensajeGeneral, parent)
+{
+    recontarAlCambiar(db, this, [this] { invalidate(); });
+}
+
+std::unique_ptr<OperacionesRechazadasCountProvider> OperacionesRechazadasCountProvider::create(AppScope& scope)
+{
+    return std::make_unique<OperacionesRechazadasCountProvider>(scope.get<AppDatabase>());
 }

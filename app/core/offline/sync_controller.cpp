@@ -1,6 +1,7 @@
 #include "core/offline/sync_controller.h"
 
 #include "core/network/api_client.h"
+#include "core/offline/app_database.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/sync_service.h"
 #include "core/state/app_scope.h"
@@ -27,9 +28,19 @@ std::unique_ptr<SyncController> SyncController::create(AppScope& scope)
 {
     SyncService* servicio = &scope.get<SyncService>();
     ApiClient* api = &scope.get<ApiClient>();
-    return std::make_unique<SyncController>(
+    auto controller = std::make_unique<SyncController>(
         scope.get<ConnectivityService>(), [servicio] { return servicio->sincronizar(); },
         [api] { return api->hasToken(); });
+    SyncController* c = controller.get();
+    connect(&scope.get<AppDatabase>(), &AppDatabase::tablasCambiadas, c,
+            [c](const QStringList& tablas) { c->anotarTablasCambiadas(tablas); });
+    return controller;
+}
+
+void SyncController::anotarTablasCambiadas(const QStringList& tablas)
+{
+    if (!enCurso_) return;
+    for (const QString& t : tablas) tablasDeLaCorrida_.insert(t);
 }
 
 void SyncController::iniciar()
@@ -67,9 +78,11 @@ QCoro::Task<void> SyncController::sincronizar()
     if (!conectado) {
         enCurso_ = false;
         setState(SyncState{SyncEstado::sinConexion, state_.ultimaSincronizacion, std::nullopt});
+        if (self) Q_EMIT terminada({});  // nothing was written
         co_return;
     }
     setState(SyncState{SyncEstado::sincronizando, state_.ultimaSincronizacion, std::nullopt});
+    tablasDeLaCorrida_.clear();
 
     std::optional<QString> error;
     try {
@@ -81,6 +94,10 @@ QCoro::Task<void> SyncController::sincronizar()
     }
     if (!self) co_return;
     enCurso_ = false;
+    QStringList tablas(tablasDeLaCorrida_.begin(), tablasDeLaCorrida_.end());
+    tablas.sort();
+    tablasDeLaCorrida_.clear();
     if (error) setState(SyncState{SyncEstado::error, state_.ultimaSincronizacion, error});
     else setState(SyncState{SyncEstado::sincronizado, reloj_(), std::nullopt});
+    if (self) Q_EMIT terminada(tablas);  // a slot of changed() may have destroyed it
 }

@@ -3,10 +3,14 @@
 // once right after start, whenever connectivity returns, and every 120 s;
 // never two runs at once (a trigger during a run is dropped). While nobody is
 // signed in no run starts: the server would accept nothing without a token.
+// After each run it tells which local tables the run wrote, so screens that
+// show that data can reload (see mantenerAlDia).
 
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QCoroTask>
 
@@ -54,8 +58,15 @@ public:
     const SyncState& state() const { return state_; }
     bool enCurso() const { return enCurso_; }
 
+    // Local tables written while a run is in progress (create() feeds it the
+    // database's tablasCambiadas); reported by terminada() at the run's end.
+    void anotarTablasCambiadas(const QStringList& tablas);
+
 Q_SIGNALS:
     void changed();
+    // A run ended (successfully or not); tablas are the local tables written
+    // during it, sorted, empty when it changed nothing.
+    void terminada(const QStringList& tablas);
 
 private:
     void setState(SyncState s);
@@ -67,6 +78,7 @@ private:
     QTimer timer_;
     QMetaObject::Connection suscripcion_;
     SyncState state_;
+    QSet<QString> tablasDeLaCorrida_;
     bool enCurso_ = false;
     bool iniciado_ = false;
 };

@@ -387,18 +387,6 @@ bool SyncService::esEstadoTransitorio(int status)
     return status == 401 || status == 408 || status == 429 || status >= 500;
 }
 
-namespace {
-// The local table whose row an accepted operation clears, or none.
-const char* tablaDeOperacion(const QString& tipo)
-{
-    if (tipo == tipos_operacion::kCrearCliente) return LocalCliente::kTabla;
-    if (tipo == tipos_operacion::kAbrirCaja || tipo == tipos_operacion::kCerrarCaja) return LocalCaja::kTabla;
-    if (tipo == tipos_operacion::kRegistrarMovimiento) return LocalCajaMovimiento::kTabla;
-    if (tipo == tipos_operacion::kCrearVenta) return LocalVenta::kTabla;
-    return nullptr;
-}
-}  // namespace
-
 QCoro::Task<void> SyncService::reproducirOperacionesPendientes()
 {
     const std::vector<OperacionesPendiente> ops = co_await db_.batch([](DbTx& tx) {

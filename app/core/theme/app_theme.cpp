@@ -115,6 +115,8 @@ AccesoSeccion:focus { border: 2px solid #3D4FA8; }
 QLabel#encabezado { font-size: 20px; font-weight: bold; color: #1D2233; }
 QWidget#arranque { background: #141A33; }
 HomeTopBar QWidget[rol="separador"] { background: rgba(255,255,255,0.25); }
+SyncStatusIndicator { border: none; background: transparent; }
+QLabel[rol="contadorRechazadas"] { background: #E0505F; color: #FFFFFF; border-radius: 8px; padding: 0 6px; }
 QLabel[rol="marcaNombre"] { color: white; background: transparent; }
 QLabel[rol="marcaTexto"] { color: #C9CFEE; background: transparent; }
 
@@ -169,6 +171,9 @@ QScrollArea[rol="fondoClaro"], QScrollArea[rol="fondoClaro"] > QWidget > QWidget
 
 QPushButton[rol="accion"] { background: #3D4FA8; color: white; font-weight: bold; border-radius: 8px; padding: 0 20px; }
 QPushButton[rol="accion"]:disabled { background: #A9B0D6; }
+QPushButton[rol="accionPeligro"] { background: #C62828; color: white; font-weight: bold; border-radius: 8px; padding: 0 20px; }
+QPushButton[rol="accionPeligro"]:hover { background: #D84343; }
+QPushButton[rol="accionPeligro"]:focus { border: 2px solid #1D2233; }
 QPushButton[rol="accionAcento"] { background: #FF700F; color: white; font-weight: bold; border-radius: 16px;
   min-height: 48px; padding: 0 20px; }
 QPushButton[rol="accionAcento"]:disabled { background: #F3C3A0; color: #FFFFFF; }
