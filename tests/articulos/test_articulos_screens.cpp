@@ -164,6 +164,28 @@ private Q_SLOTS:
         QCOMPARE(lista->findChild<QLabel*>("errorArticulos")->text(), QStringLiteral("Error: Búsqueda inválida"));
     }
 
+    // Back from a screen pushed over it, the list asks again (it keeps no
+    // stale answer), keeping its rows while the answer comes; "Actualizar" too.
+    void laListaSeRecargaAlVolver()
+    {
+        Pantallas p;
+        p.e.server.always("GET", "/articulos", ScriptedReply::json(200, pagina({articuloJson("a1", "Agua")})));
+        auto* lista = new ArticulosListScreen(p.e.scope);
+        p.nav.push(lista);
+        QTRY_COMPARE(lista->modelo()->rowCount(), 1);
+        QCOMPARE(p.e.server.requestsTo("/articulos").size(), 1);
+        p.nav.push(new QWidget);
+        p.nav.pop();
+        QTRY_COMPARE(p.e.server.requestsTo("/articulos").size(), 2);
+        QCOMPARE(lista->modelo()->rowCount(), 1);
+        auto* actualizar = lista->findChild<QToolButton*>("actualizar");
+        QVERIFY(actualizar && actualizar->isVisible());
+        QCOMPARE(actualizar->accessibleName(), QStringLiteral("Actualizar"));
+        QTRY_VERIFY(!articulosListProvider(p.e.scope).value().isLoading());
+        actualizar->click();
+        QTRY_COMPARE(p.e.server.requestsTo("/articulos").size(), 3);
+    }
+
     void laRespuestaViejaNoPisaLaNueva()
     {
         Pantallas p;

@@ -5,6 +5,8 @@
 #include "core/theme/app_theme.h"
 #include "controllers/caja_controller.h"
 #include "core/navigation/sesion_shell.h"
+#include "core/network/api_client.h"
+#include "core/offline/sync_controller.h"
 #include "core/state/app_scope.h"
 #include "providers/caja_historial_provider.h"
 #include "screens/caja/caja_historial_screen.h"
@@ -372,6 +374,30 @@ private Q_SLOTS:
                  QStringLiteral("Sin conexión: el resumen se actualiza al sincronizar."));
         QVERIFY(p.boton("registrarMovimiento")->isEnabled());
         QCOMPARE(p.controller().estado().value()->montoInicial, 150050);
+    }
+
+    // The amber card goes by itself once a sync run took the shift to the
+    // server: the screen reloads after a run that changed cash data.
+    void laTarjetaSinConexionSeVaAlSincronizar()
+    {
+        Pantalla p(usuarioCon(true, {}));
+        p.server.setFallback(ScriptedReply::drop());
+        p.abrir();
+        QTRY_VERIFY(p.boton("abrirCaja"));
+        runTask(p.controller().abrir(150000));
+        QTRY_VERIFY(p.buscar("avisoSinConexion"));
+
+        QJsonObject abierta = cajaJson("k1");
+        abierta.insert("resumen", resumenJson(150000));
+        p.server.enqueue("POST", "/caja/abrir", ScriptedReply::json(201, abierta));
+        p.server.always("GET", "/sync/pull",
+                        ScriptedReply::json(200, QJsonObject{{"server_time", "2026-03-01T10:00:00Z"}}));
+        p.server.always("GET", "/caja/actual", ScriptedReply::json(200, abierta));
+        p.scope.get<ApiClient>().setToken(QStringLiteral("t"));
+        runTask(p.scope.get<SyncController>().sincronizar());
+        QTRY_VERIFY(!p.buscar("avisoSinConexion"));
+        QTRY_VERIFY(p.buscar("monto_Total efectivo"));
+        QCOMPARE(p.buscar<QLabel>("monto_Total efectivo")->text(), QStringLiteral("$1500.00"));
     }
 
     // Closing online shows the result dialog; the history reloads.

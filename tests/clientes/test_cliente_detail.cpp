@@ -298,9 +298,15 @@ private Q_SLOTS:
         QVERIFY(form->guardando());
         p.nav->pop();  // closes and deletes the form while the request runs
         QTRY_VERIFY(!form);
-        // The save still completes and reloads the customer for the page below.
-        QTRY_VERIFY(p.server.requestsTo("/clientes/c1").size() >= 2);
-        QCOMPARE(p.server.requestsTo("/clientes/c1").first().method, QByteArray("PUT"));
+        // The save still completes and reloads the customer for the page below
+        // (which also reloads as soon as it is uncovered).
+        const auto metodos = [&p] {
+            QList<QByteArray> m;
+            for (const RecordedRequest& r : p.server.requestsTo("/clientes/c1")) m << r.method;
+            return m;
+        };
+        QTRY_VERIFY(metodos().contains("PUT") && metodos().lastIndexOf("GET") > metodos().indexOf("PUT"));
+        QCOMPARE(metodos().count("PUT"), 1);
         QCOMPARE(p.nav->top(), static_cast<QWidget*>(p.screen));
     }
 };

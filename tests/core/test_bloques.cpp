@@ -3,6 +3,8 @@
 // the refresh control.
 
 #include "core/navigation/app_scaffold.h"
+#include "core/navigation/navigator.h"
+#include "core/offline/sync_controller.h"
 #include "core/network/api_error.h"
 #include "core/state/app_scope.h"
 #include "core/tareas/accion_ocupada.h"
@@ -14,6 +16,7 @@
 #include "core/widgets/snack_bar.h"
 #include "support/coro_test.h"
 #include "support/fake_shell.h"
+#include "support/sync_de_prueba.h"
 #include "support/test_registry.h"
 
 #include <QDialog>
@@ -214,6 +217,32 @@ private Q_SLOTS:
         QVERIFY(!ayuda->isVisible());
         fila.setAyuda(QStringLiteral("Con centavos: 1234,50"));
         QVERIFY(ayuda->isVisible());
+    }
+
+    // A screen kept current reloads when it is shown (again) and after a sync
+    // run that wrote one of its tables, besides its button and F5.
+    void mantenerAlDiaRecargaAlMostrarYTrasSincronizar()
+    {
+        ScopeFixture f;
+        instalarSyncDePrueba(f.scope);
+        Navigator nav;
+        auto* pagina = new AppScaffold(f.scope, QStringLiteral("Caja"), new QWidget, AppSection::caja);
+        int veces = 0;
+        QToolButton* boton = mantenerAlDia(*pagina, f.scope, {QStringLiteral("local_cajas")}, [&veces] { ++veces; });
+        nav.push(pagina);
+        nav.show();
+        QTRY_COMPARE(veces, 1);  // shown
+        QCOMPARE(boton->accessibleName(), QStringLiteral("Actualizar"));
+        nav.push(new QWidget);
+        nav.pop();
+        QTRY_COMPARE(veces, 2);  // shown again
+        SyncController& sync = f.scope.get<SyncController>();
+        Q_EMIT sync.terminada({QStringLiteral("local_articulos"), QStringLiteral("sync_meta")});
+        QCOMPARE(veces, 2);
+        Q_EMIT sync.terminada({QStringLiteral("local_cajas"), QStringLiteral("operaciones_pendientes")});
+        QCOMPARE(veces, 3);
+        boton->click();
+        QCOMPARE(veces, 4);
     }
 
     void controlActualizarConBotonYF5()

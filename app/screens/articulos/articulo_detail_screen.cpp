@@ -4,6 +4,8 @@
 #include "core/navigation/navigator.h"
 #include "core/navigation/permisos.h"
 #include "core/navigation/sesion_shell.h"
+#include "core/offline/local_rows.h"
+#include "core/widgets/control_actualizar.h"
 #include "core/state/app_scope.h"
 #include "core/widgets/progress_ring.h"
 #include "core/theme/app_theme.h"
@@ -107,6 +109,11 @@ ArticuloDetailScreen::ArticuloDetailScreen(AppScope& scope, QString articuloId, 
     ajustar_->setEnabled(false);
     app_theme::rol(ajustar_, "accionAcento");
     setFloatingButton(ajustar_);
+
+    AsyncProvider<ArticuloModel>* provider = &provider_;
+    mantenerAlDia(*this, scope, {LocalArticulo::kTabla}, [provider] {
+        if (!provider->value().isLoading()) provider->invalidate();
+    });
 
     connect(&provider_, &ProviderBase::changed, this, &ArticuloDetailScreen::mostrarEstado);
     connect(&scope.get<SesionShell>(), &SesionShell::cambio, this, &ArticuloDetailScreen::actualizarPermisos);

@@ -3,6 +3,7 @@
 #include "core/navigation/navigator.h"
 #include "core/navigation/permisos.h"
 #include "core/navigation/sesion_shell.h"
+#include "core/offline/local_rows.h"
 #include "core/state/app_scope.h"
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/control_actualizar.h"
@@ -99,9 +100,12 @@ ArticulosListScreen::ArticulosListScreen(AppScope& scope, QWidget* body, QWidget
         lista_->setFocus();
         lista_->setCurrentIndex(modelo_->index(0));
     });
-    // Reload (the desktop form of pulling the list down).
-    atajoActualizar(
-        this, [this] { provider_.invalidate(); }, Qt::WidgetWithChildrenShortcut);
+    // Reload (the desktop form of pulling the list down), on every visit and
+    // after a pull that changed the catalogue.
+    ArticulosListProvider* provider = &provider_;
+    mantenerAlDia(*this, scope, {LocalArticulo::kTabla}, [provider] {
+        if (!provider->value().isLoading()) provider->invalidate();
+    });
 
     menu_ = new QToolButton(this);
     menu_->setObjectName(QStringLiteral("menuArticulos"));

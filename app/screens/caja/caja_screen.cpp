@@ -4,6 +4,7 @@
 #include "core/navigation/navigator.h"
 #include "core/navigation/permisos.h"
 #include "core/navigation/sesion_shell.h"
+#include "core/offline/local_rows.h"
 #include "core/state/app_scope.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/widgets/iconos.h"
@@ -84,8 +85,12 @@ CajaScreen::CajaScreen(AppScope& scope, QWidget* parent)
         });
         addAction(dispositivos);
     }
+    // Current on every visit and after a run that synchronised cash data (the
+    // offline card goes once the shift reached the server).
     CajaController* controller = &controller_;
-    controlActualizar(*this, [controller] { controller->refresh(); });
+    mantenerAlDia(*this, scope, {LocalCaja::kTabla, LocalCajaMovimiento::kTabla, LocalVenta::kTabla}, [controller] {
+        if (!controller->estado().isLoading()) controller->refresh();
+    });
     QToolButton* historial = botonDeBarra(QStringLiteral("Historial"), icono(Icono::Historial, Qt::white),
                                           QStringLiteral("historial"), this);
     connect(historial, &QToolButton::clicked, this, [this] {

@@ -3,6 +3,8 @@
 #include "core/formato.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/sesion_shell.h"
+#include "core/offline/local_rows.h"
+#include "core/widgets/control_actualizar.h"
 #include "core/network/api_error.h"
 #include "core/network/validation_errors.h"
 #include "core/state/app_scope.h"
@@ -178,11 +180,19 @@ ClienteDetailScreen::ClienteDetailScreen(AppScope& scope, QString clienteId, QWi
     connect(&ventas, &ProviderBase::changed, this, &ClienteDetailScreen::renderVentas);
     connect(&shell_, &SesionShell::cambio, this, &ClienteDetailScreen::aplicarPermisos);
 
-    // The page always shows fresh data: every block reloads when it opens.
+    // The page always shows fresh data: every block reloads when it opens,
+    // when it is shown again and after a pull that changed customers or sales.
     detalle.invalidate();
     estadisticas.invalidate();
     cuenta.invalidate();
     ventas.invalidate();
+    mantenerAlDia(*this, scope, {LocalCliente::kTabla, LocalVenta::kTabla},
+                  [&detalle, &estadisticas, &cuenta, &ventas] {
+                      if (!detalle.value().isLoading()) detalle.invalidate();
+                      if (!estadisticas.value().isLoading()) estadisticas.invalidate();
+                      if (!cuenta.value().isLoading()) cuenta.invalidate();
+                      if (!ventas.value().isLoading()) ventas.invalidate();
+                  });
     aplicarPermisos();
 }
 
