@@ -173,3 +173,13 @@ QString montoPlano(qint64 centavos)
         .arg(abs / 100)
         .arg(abs % 100, 2, 10, QLatin1Char('0'));
 }
+
+QString plegar(const QString& texto)
+{
+    const QString descompuesto = texto.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(descompuesto.size());
+    for (const QChar c : descompuesto)
+        if (c.category() != QChar::Mark_NonSpacing) out.append(c);
+    return out.toCaseFolded();
+}

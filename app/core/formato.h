@@ -53,5 +53,8 @@ QString montoParaEditarConPunto(qint64 centavos);
 // first letters of the first and last words; upper-cased.
 QString iniciales(const QString& name);
 
+// A text for comparing without case or accents: "Ñandú Pérez" → "nandu perez".
+QString plegar(const QString& texto);
+
 // Centavos nearest to pesos × 100, halves away from zero.
 qint64 centavosDe(double amountInPesos);

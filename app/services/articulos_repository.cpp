@@ -68,6 +68,7 @@ QCoro::Task<ArticulosPage> ArticulosRepository::listarOffline(std::optional<QStr
         ArticulosPage pagina;
         pagina.currentPage = 1;
         pagina.lastPage = 1;
+        pagina.sinConexion = true;
         pagina.data.reserve(static_cast<qsizetype>(filas.size()));
         for (const LocalArticulo& fila : filas) pagina.data.push_back(articuloModelFromLocal(fila, ahora));
         return pagina;

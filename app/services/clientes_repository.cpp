@@ -1,5 +1,6 @@
 #include "services/clientes_repository.h"
 
+#include "core/formato.h"
 #include "core/network/api_error.h"
 #include "core/network/json_read.h"
 #include "core/offline/app_database.h"
@@ -10,11 +11,39 @@
 
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 QJsonObject objeto(const QJsonValue& v)
 {
     if (!v.isObject()) throw ParseError(QStringLiteral("Respuesta inválida del servidor."));
     return v.toObject();
+}
+
+// A document number compared without its dots, dashes and blanks.
+QString soloLetrasYNumeros(const QString& texto)
+{
+    QString out;
+    for (const QChar c : texto)
+        if (c.isLetterOrNumber()) out.append(c);
+    return out;
+}
+
+ClienteModel clienteDeLocal(const LocalCliente& c)
+{
+    ClienteModel m;
+    m.id = c.id;
+    m.nombre = c.nombre;
+    m.dniCuit = c.dniCuit;
+    m.condicionIva = c.condicionIva;
+    m.direccion = c.direccion;
+    m.telefono = c.telefono;
+    m.email = c.email;
+    m.zona = c.zona;
+    m.porcentajeDescuento = c.porcentajeDescuento;
+    m.activo = c.activo;
+    m.limiteCuentaCorriente = c.limiteCuentaCorriente;
+    return m;
 }
 }  // namespace
 
@@ -33,8 +62,44 @@ QCoro::Task<PaginatedResponse<ClienteModel>> ClientesRepository::listar(QString 
     // Built before the co_await: GCC 12 mishandles temporaries inside co_await expressions.
     std::optional<QString> filtro;
     if (!search.isEmpty()) filtro = search;
-    const QJsonValue reply = co_await api_.listar(filtro);
+    QJsonValue reply;
+    try {
+        reply = co_await api_.listar(filtro);
+    } catch (const ApiError& e) {
+        if (e.hasReply()) throw;
+        reply = QJsonValue(QJsonValue::Undefined);
+    }
+    if (reply.isUndefined()) co_return co_await listarOffline(std::move(search));
     co_return PaginatedResponse<ClienteModel>::fromJson(reply, &ClienteModel::fromJson);
+}
+
+QCoro::Task<PaginatedResponse<ClienteModel>> ClientesRepository::listarOffline(QString search)
+{
+    const QString buscado = plegar(search.trimmed());
+    const QString buscadoDocumento = soloLetrasYNumeros(buscado);
+    // Read and compared on the database thread.
+    co_return co_await db_.batch([&buscado, &buscadoDocumento](DbTx& tx) {
+        struct Candidato {
+            QString clave;
+            LocalCliente fila;
+        };
+        std::vector<Candidato> encontrados;
+        for (LocalCliente& c : tx.seleccionar<LocalCliente>()) {
+            const QString nombre = plegar(c.nombre);
+            const QString documento = plegar(c.dniCuit.value_or(QString()));
+            const bool coincide = buscado.isEmpty() || nombre.contains(buscado) || documento.contains(buscado)
+                || (!buscadoDocumento.isEmpty() && soloLetrasYNumeros(documento).contains(buscadoDocumento));
+            if (coincide) encontrados.push_back({nombre + QChar(0) + c.id, std::move(c)});
+        }
+        std::sort(encontrados.begin(), encontrados.end(),
+                  [](const Candidato& a, const Candidato& b) { return a.clave < b.clave; });
+        PaginatedResponse<ClienteModel> pagina;
+        pagina.sinConexion = true;
+        const std::size_t n = std::min<std::size_t>(encontrados.size(), kPaginaOffline);
+        pagina.lastPage = encontrados.size() > n ? 2 : 1;
+        for (std::size_t i = 0; i < n; ++i) pagina.data.push_back(clienteDeLocal(encontrados[i].fila));
+        return pagina;
+    });
 }
 
 QCoro::Task<ClienteModel> ClientesRepository::ver(QString id)

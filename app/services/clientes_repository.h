@@ -30,8 +30,17 @@ public:
     ClientesRepository(ClientesApiService& api, AppDatabase& db, SecureStorageService& storage);
     explicit ClientesRepository(AppScope& scope);
 
-    // GET /clientes; "search" only when the text is not empty.
+    // GET /clientes; "search" only when the text is not empty. Without any
+    // reply from the server, the customers of the local mirror
+    // (listarOffline), marked sinConexion.
     QCoro::Task<PaginatedResponse<ClienteModel>> listar(QString search = {});
+    // The local mirror's customers whose name or DNI/CUIT contains the
+    // trimmed search, compared without case or accents (the DNI/CUIT also
+    // without its dots, dashes and blanks), customers created offline
+    // included; by name, at most one page (kPaginaOffline). Every customer
+    // when the search is empty.
+    QCoro::Task<PaginatedResponse<ClienteModel>> listarOffline(QString search = {});
+    static constexpr int kPaginaOffline = 50;
     QCoro::Task<ClienteModel> ver(QString id);
     // POST /clientes. Without any reply from the server the customer is
     // created offline (a new UUID, a local row marked pending and a queued

@@ -161,6 +161,55 @@ private Q_SLOTS:
                      {"monto", 1050}, {"forma_pago", "tarjeta"}, {"nota", QJsonValue::Null}, {"device_id", "dev-1"}}));
     }
 
+    // Without a reply, the search runs over the mirror's customers: name or
+    // DNI/CUIT, without case or accents, customers created offline included.
+    void buscarSinConexionUsaLosClientesGuardados_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QStringList>("nombres");
+        QTest::newRow("sin acentos ni mayúsculas") << "perez" << QStringList{"José Pérez"};
+        QTest::newRow("con acento y mayúsculas") << " PÉREZ " << QStringList{"José Pérez"};
+        QTest::newRow("eñe") << "ñandu" << QStringList{"Ñandú S.R.L."};
+        QTest::newRow("documento con guiones") << "20-1234" << QStringList{"Ñandú S.R.L."};
+        QTest::newRow("documento sin guiones") << "2012345678" << QStringList{"Ñandú S.R.L."};
+        QTest::newRow("creado sin conexión") << "carla" << QStringList{"Carla Ruiz"};
+        QTest::newRow("por nombre, en orden") << "r" << QStringList{"Carla Ruiz", "José Pérez", "Ñandú S.R.L."};
+        QTest::newRow("nadie") << "zz" << QStringList{};
+    }
+    void buscarSinConexionUsaLosClientesGuardados()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QStringList, nombres);
+        RepoFixture f;
+        f.server.setFallback(ScriptedReply::drop());
+        for (const auto& [id, nombre, dni] :
+             {std::tuple{"c1", "José Pérez", "27-30111222-3"}, std::tuple{"c2", "Ñandú S.R.L.", "20-12345678-9"},
+              std::tuple{"c3", "Ana Gómez", ""}}) {
+            LocalCliente c;
+            c.id = QString::fromUtf8(id);
+            c.nombre = QString::fromUtf8(nombre);
+            if (*dni) c.dniCuit = QString::fromUtf8(dni);
+            f.run([&](DbTx& tx) { tx.insertar(c); });
+        }
+        runTask(f.repo.crear(QJsonObject{{"nombre", "Carla Ruiz"}, {"condicion_iva", "consumidor_final"}}));
+
+        const PaginatedResponse<ClienteModel> r = runTask(f.repo.listar(texto));
+        QVERIFY(r.sinConexion);
+        QStringList encontrados;
+        for (const ClienteModel& c : r.data) encontrados << c.nombre;
+        QCOMPARE(encontrados, nombres);
+        QCOMPARE(f.server.requestsTo("/clientes").last().method, QByteArray("GET"));
+    }
+
+    void unaRespuestaDelServidorNoUsaLosGuardados()
+    {
+        RepoFixture f;
+        f.server.enqueue("GET", "/clientes", ScriptedReply::json(500, QJsonObject{{"message", "Error interno"}}));
+        QVERIFY_THROWS_EXCEPTION(ApiError, runTask(f.repo.listar("ana")));
+        f.server.enqueue("GET", "/clientes", ScriptedReply::json(200, pagina({clienteJson("c1", "Ana")})));
+        QVERIFY(!runTask(f.repo.listar("ana")).sinConexion);
+    }
+
     void lecturasDevuelvenModelos()
     {
         RepoFixture f;

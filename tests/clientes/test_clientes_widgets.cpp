@@ -3,6 +3,8 @@
 
 #include "clientes_fixture.h"
 
+#include "core/offline/app_database.h"
+#include "core/tareas/busqueda_remota.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/primary_button.h"
 #include "providers/clientes_providers.h"
@@ -186,6 +188,50 @@ private Q_SLOTS:
             QCOMPARE(s.valor(), QStringLiteral("Ana"));
         }
         QTRY_VERIFY(!s.campo->buscadorAbierto());
+    }
+
+    // Offline the dialog finds the customers saved here, says so, and the
+    // chosen one keeps its discount.
+    void sinConexionBuscaEnLosGuardadosYLoDice()
+    {
+        Selector s;
+        s.f.server.setFallback(ScriptedReply::drop());
+        LocalCliente c;
+        c.id = QStringLiteral("c1");
+        c.nombre = QStringLiteral("Distribuidora Del Sur S.R.L.");
+        c.dniCuit = QStringLiteral("30-71234567-8");
+        c.porcentajeDescuento = 10;
+        runTask(s.f.scope.get<AppDatabase>().batch([&](DbTx& tx) { tx.insertar(c); }));
+        ClienteBuscadorDialog* d = s.abrir();
+        d->busqueda().setIntervalo(1);
+        QTest::keyClicks(en<QLineEdit>(d, "clienteBuscadorSearch"), "del sur");
+        QTRY_COMPARE(d->resultados().size(), 1);
+        QVERIFY(d->nota()->isVisible());
+        QCOMPARE(d->nota()->text(),
+                 QStringLiteral("Sin conexión: se muestran los clientes guardados en esta computadora."));
+        QCOMPARE(d->nota()->accessibleName(), d->nota()->text());
+        QListView* lista = en<QListView>(d, "clienteBuscadorLista");
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
+                          lista->visualRect(lista->model()->index(0, 0)).center());
+        QCOMPARE(s.cambios.size(), 1);
+        QCOMPARE(s.cambios[0]->porcentajeDescuento, qint64(10));
+    }
+
+    void unaBusquedaFallidaDiceElMotivoYConservaLosResultados()
+    {
+        Selector s;
+        s.f.server.enqueue("GET", "/clientes", ScriptedReply::json(200, pagina({clienteJson("c1", "Ana Gómez")})));
+        s.f.server.enqueue("GET", "/clientes", ScriptedReply::json(500, QJsonObject{{"message", "Error interno"}}));
+        ClienteBuscadorDialog* d = s.abrir();
+        d->busqueda().setIntervalo(1);
+        QLineEdit* search = en<QLineEdit>(d, "clienteBuscadorSearch");
+        QTest::keyClicks(search, "Ana");
+        QTRY_COMPARE(d->resultados().size(), 1);
+        QVERIFY(!d->nota()->isVisible());
+        QTest::keyClicks(search, " G");
+        QTRY_VERIFY(d->nota()->isVisible());
+        QCOMPARE(d->nota()->text(), QStringLiteral("No pudimos buscar clientes: Error interno"));
+        QCOMPARE(d->resultados().size(), 1);
     }
 
     void nuevoClienteSinConexionSeEligeComoConsumidorFinal()

@@ -13,6 +13,8 @@ template <class T> struct PaginatedResponse {
     QList<T> data;
     int currentPage = 1;
     int lastPage = 1;
+    // The list came from the local mirror because the server gave no reply.
+    bool sinConexion = false;
 
     // itemParser: const QJsonObject& -> T. Throws ParseError on a malformed envelope.
     template <class Parser> static PaginatedResponse fromJson(const QJsonValue& reply, Parser itemParser)

@@ -1,5 +1,6 @@
 #include "screens/compartido/cliente_buscador_dialog.h"
 
+#include "core/network/validation_errors.h"
 #include "core/tareas/busqueda_remota.h"
 #include "core/tareas/lanzar.h"
 #include "core/widgets/progress_ring.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -53,6 +55,10 @@ ClienteBuscadorDialog::ClienteBuscadorDialog(AppScope& scope, Callback callback,
     vacio_->setObjectName(QStringLiteral("clienteBuscadorVacio"));
     vacio_->setAlignment(Qt::AlignCenter);
     app_theme::rol(vacio_, "secundario");
+    nota_ = new QLabel(this);
+    nota_->setObjectName(QStringLiteral("clienteBuscadorNota"));
+    nota_->setWordWrap(true);
+    nota_->hide();
 
     auto* nuevo = new QPushButton(QStringLiteral("+ Nuevo cliente"), this);
     nuevo->setObjectName(QStringLiteral("clienteBuscadorNuevo"));
@@ -73,6 +79,7 @@ ClienteBuscadorDialog::ClienteBuscadorDialog(AppScope& scope, Callback callback,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(titulo);
     layout->addLayout(filaBusqueda);
+    layout->addWidget(nota_);
     layout->addWidget(lista_, 1);
     layout->addWidget(vacio_, 1);
     layout->addLayout(botones);
@@ -113,6 +120,7 @@ void ClienteBuscadorDialog::alCambiarTexto(const QString& text)
         busqueda_->cancelar();  // an answer still on its way is dropped
         spinner_->hide();
         resultados_.clear();
+        mostrarNota({}, nullptr);
         mostrarResultados();
         return;
     }
@@ -129,12 +137,28 @@ QCoro::Task<> ClienteBuscadorDialog::buscar()
         PaginatedResponse<ClienteModel> r = co_await clientesRepositoryProvider(scope_).listar(texto);
         if (!self || !busqueda_->vigente(turno)) co_return;
         resultados_ = r.data;
+        mostrarNota(r.sinConexion ? QStringLiteral("Sin conexión: se muestran los clientes guardados en esta "
+                                                   "computadora.")
+                                  : QString(),
+                    "secundario");
         mostrarResultados();
-    } catch (const std::exception&) {
-        // A failed search keeps the results shown.
+    } catch (const std::exception& e) {
+        // A failed search keeps the results shown and says why.
         if (!self || !busqueda_->vigente(turno)) co_return;
+        mostrarNota(QStringLiteral("No pudimos buscar clientes: ") + mensajeGeneral(e), "error");
     }
     spinner_->hide();
+}
+
+void ClienteBuscadorDialog::mostrarNota(const QString& texto, const char* rol)
+{
+    nota_->setText(texto);
+    nota_->setAccessibleName(texto);
+    if (rol) app_theme::rol(nota_, rol);
+    // The role is matched when the label is polished: polish again.
+    nota_->style()->unpolish(nota_);
+    nota_->style()->polish(nota_);
+    nota_->setVisible(!texto.isEmpty());
 }
 
 void ClienteBuscadorDialog::mostrarResultados()

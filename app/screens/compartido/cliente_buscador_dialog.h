@@ -3,7 +3,9 @@
 // the text as typed), the results (name and DNI/CUIT), "+ Nuevo cliente",
 // "Consumidor final" and "Cancelar". The callback runs once with the chosen
 // customer, or with none for "Consumidor final", and the dialog closes;
-// "Cancelar" (or Esc) closes without calling back.
+// "Cancelar" (or Esc) closes without calling back. Without a reply from the
+// server the results come from the customers saved on this machine, and a
+// note says so; a failed search says why and keeps the results shown.
 // Open it with open(); it deletes itself when closed.
 
 #include "models/cliente_model.h"
@@ -38,11 +40,14 @@ public:
     BusquedaRemota& busqueda() const { return *busqueda_; }
     // The customers listed now.
     const QList<ClienteModel>& resultados() const { return resultados_; }
+    // The note over the results ("saved data" or why the search failed), hidden when there is none.
+    QLabel* nota() const { return nota_; }
 
 private:
     void alCambiarTexto(const QString& text);
     QCoro::Task<> buscar();
     void mostrarResultados();
+    void mostrarNota(const QString& texto, const char* rol);
     void elegir(std::optional<ClienteModel> cliente);
     void abrirNuevo();
 
@@ -53,6 +58,7 @@ private:
     QListView* lista_;
     QStandardItemModel* modelo_;
     QLabel* vacio_;
+    QLabel* nota_;
     BusquedaRemota* busqueda_;
     QList<ClienteModel> resultados_;
     bool elegido_ = false;
