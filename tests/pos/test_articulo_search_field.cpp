@@ -4,10 +4,13 @@
 #include "core/network/api_error.h"
 #include "core/tareas/busqueda_remota.h"
 #include "screens/compartido/articulo_search_field.h"
+#include "support/fake_platform.h"
 
 #include "support/test_registry.h"
 
 #include <QAbstractItemModel>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPromise>
@@ -142,6 +145,54 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.buscando());
         QCOMPARE(elegido.count(), 0);
         QCOMPARE(f.campo()->text(), QString(" zz"));
+    }
+
+    // A scan or Enter that adds nothing sounds our error sound and names the
+    // code (or why the search failed); the code stays selected so the next
+    // scan replaces it. A search while typing stays silent.
+    void enterQueNoAgregaSuenaYLoDice_data()
+    {
+        QTest::addColumn<bool>("falla");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("no encontrado") << false << "No se encontró «7791234000000».";
+        QTest::newRow("búsqueda fallida")
+            << true << "No se pudo buscar «7791234000000»: Ocurrió un error. Intentá de nuevo.";
+    }
+    void enterQueNoAgregaSuenaYLoDice()
+    {
+        QFETCH(bool, falla);
+        QFETCH(QString, aviso);
+        BuscadorControlado b;
+        FakeSoundPlayer sonido;
+        ArticuloSearchField f(b.buscador());
+        f.setSonido(&sonido);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.campo()->setFocus();
+        QSignalSpy elegido(&f, &ArticuloSearchField::seleccionado);
+        QTest::keyClicks(f.campo(), "7791234000000");
+        QTest::keyClick(f.campo(), Qt::Key_Return);
+        QCOMPARE(b.llamadas.size(), 1);
+        if (falla) b.llamadas[0]->fallar();
+        else b.llamadas[0]->responder({});
+        QTRY_VERIFY(f.aviso()->isVisible());
+        QCOMPARE(f.aviso()->text(), aviso);
+        QCOMPARE(f.aviso()->accessibleName(), aviso);
+        QCOMPARE(sonido.played, QStringList{":/audio/error.wav"});
+        QVERIFY(QFile::exists(QStringLiteral(":/audio/error.wav")));
+        QCOMPARE(elegido.count(), 0);
+        QVERIFY(f.campo()->hasFocus());
+        QCOMPARE(f.campo()->selectedText(), QStringLiteral("7791234000000"));
+
+        // The next scan replaces the code, and the message goes.
+        QTest::keyClicks(f.campo(), "7");
+        QCOMPARE(f.campo()->text(), QStringLiteral("7"));
+        QVERIFY(!f.aviso()->isVisible());
+        QTRY_COMPARE(b.llamadas.size(), 2);
+        b.llamadas[1]->responder({});
+        QTRY_VERIFY(!f.buscando());
+        QCOMPARE(sonido.played.size(), 1);
+        QVERIFY(!f.aviso()->isVisible());
     }
 
     void unaRespuestaViejaNoPisaUnaNueva_data()

@@ -1,6 +1,8 @@
 #include "screens/compartido/articulo_search_field.h"
 
 #include "core/formato.h"
+#include "core/network/validation_errors.h"
+#include "core/platform/platform.h"
 #include "core/state/app_scope.h"
 #include "core/tareas/busqueda_remota.h"
 #include "core/tareas/lanzar.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
@@ -110,12 +113,13 @@ ArticuloSearchField::Buscador ArticuloSearchField::buscadorDe(AppScope& scope)
 ArticuloSearchField::ArticuloSearchField(AppScope& scope, bool compact, QWidget* parent)
     : ArticuloSearchField(buscadorDe(scope), compact, parent)
 {
+    sonido_ = scope.platform().sound;
 }
 
 ArticuloSearchField::ArticuloSearchField(Buscador buscar, bool compact, QWidget* parent)
     : QWidget(parent), buscar_(std::move(buscar)), compact_(compact), campo_(new QLineEdit(this)),
-      progreso_(new ProgressRing(18, 2.0, colores::kAzul, campo_)), lista_(new QListView(this)),
-      modelo_(new ArticuloResultadosModel(this)), busqueda_(new BusquedaRemota(this))
+      aviso_(new QLabel(this)), progreso_(new ProgressRing(18, 2.0, colores::kAzul, campo_)),
+      lista_(new QListView(this)), modelo_(new ArticuloResultadosModel(this)), busqueda_(new BusquedaRemota(this))
 {
     setObjectName(QStringLiteral("articuloSearchField"));
     const QString hint = QStringLiteral("Buscar artículo por descripción o código...");
@@ -139,10 +143,16 @@ ArticuloSearchField::ArticuloSearchField(Buscador buscar, bool compact, QWidget*
     lista_->installEventFilter(this);
     lista_->hide();
 
+    aviso_->setObjectName(QStringLiteral("avisoBusqueda"));
+    aviso_->setWordWrap(true);
+    app_theme::rol(aviso_, "error");
+    aviso_->hide();
+
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
     col->addWidget(campo_);
+    col->addWidget(aviso_);
     col->addWidget(lista_);
 
     connect(busqueda_, &BusquedaRemota::buscar, this, [this] { lanzar(this, this->buscar(campo_->text(), false)); });
@@ -176,6 +186,7 @@ QString ArticuloSearchField::textoPrecio(const ArticuloModel& a)
 
 void ArticuloSearchField::alCambiarTexto(const QString& text)
 {
+    quitarAviso();
     if (text.isEmpty()) {
         busqueda_->cancelar();  // an answer still on its way must not bring the list back
         setBuscando(false);
@@ -201,22 +212,24 @@ QCoro::Task<> ArticuloSearchField::buscar(QString text, bool elegirPrimero)
     const Buscador buscador = buscar_;
     QPointer<ArticuloSearchField> self(this);
     QList<ArticuloModel> encontrados;
-    bool ok = true;
+    std::optional<QString> fallo;
     try {
         encontrados = co_await buscador(text);
-    } catch (const std::exception&) {
-        ok = false;
+    } catch (const std::exception& e) {
+        fallo = mensajeGeneral(e);
     }
     if (!self || !busqueda_->vigente(turno)) co_return;  // a newer search owns the list
     setBuscando(false);
-    if (ok) {
-        if (elegirPrimero && !encontrados.isEmpty()) {
-            const ArticuloModel primero = encontrados.first();
-            mostrarResultados(std::move(encontrados));
-            elegir(primero);
-        } else {
-            mostrarResultados(std::move(encontrados));
-        }
+    const QString codigo = text.trimmed();
+    if (fallo) {
+        if (elegirPrimero) avisarNadaAgregado(QStringLiteral("No se pudo buscar «%1»: %2").arg(codigo, *fallo));
+    } else if (elegirPrimero && !encontrados.isEmpty()) {
+        const ArticuloModel primero = encontrados.first();
+        mostrarResultados(std::move(encontrados));
+        elegir(primero);
+    } else {
+        mostrarResultados(std::move(encontrados));
+        if (elegirPrimero) avisarNadaAgregado(QStringLiteral("No se encontró «%1».").arg(codigo));
     }
     Q_EMIT busquedaTerminada();
 }
@@ -227,8 +240,26 @@ void ArticuloSearchField::elegirIndice(const QModelIndex& index)
     elegir(modelo_->items[index.row()]);
 }
 
+void ArticuloSearchField::avisarNadaAgregado(const QString& texto)
+{
+    if (sonido_) sonido_->play(QString::fromLatin1(kSonidoError));
+    aviso_->setText(texto);
+    aviso_->setAccessibleName(texto);
+    aviso_->show();
+    // The next scan replaces the code left in the field.
+    if (!compact_) campo_->setFocus(Qt::OtherFocusReason);
+    campo_->selectAll();
+}
+
+void ArticuloSearchField::quitarAviso()
+{
+    aviso_->hide();
+    aviso_->clear();
+}
+
 void ArticuloSearchField::elegir(const ArticuloModel& articulo)
 {
+    quitarAviso();
     const ArticuloModel copia = articulo;
     busqueda_->cancelar();  // neither a pending search nor an answer on its way may list again
     setBuscando(false);

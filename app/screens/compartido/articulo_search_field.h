@@ -10,6 +10,11 @@
 // dropped. A failed search stops the progress indicator and leaves the list
 // as it was. Selecting clears the text and the list and gives the focus back
 // to the field (or drops it, in the compact arrangement).
+//
+// Enter (or a scan) that adds nothing never passes in silence: the error
+// sound plays and a message under the field names the code ("No se encontró
+// «7791234000000».") or says why the search failed; the text stays selected
+// so the next scan replaces it. The message goes with the next change.
 
 #include "models/articulo_model.h"
 
@@ -22,20 +27,24 @@
 class AppScope;
 class ArticuloResultadosModel;
 class ProgressRing;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QModelIndex;
 class BusquedaRemota;
+class SoundPlayer;
 
 class ArticuloSearchField : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kAltoMaximoLista = 240;
+    // The sound of an Enter or a scan that added nothing (ours; see app/assets/audio).
+    static constexpr const char* kSonidoError = ":/audio/error.wav";
 
     // Answers the first page of articles for a text (the server's, or the local mirror's offline).
     using Buscador = std::function<QCoro::Task<QList<ArticuloModel>>(QString)>;
 
-    // Searches through the articles repository of scope.
+    // Searches through the articles repository of scope; sounds through its platform.
     explicit ArticuloSearchField(AppScope& scope, bool compact = false, QWidget* parent = nullptr);
     ArticuloSearchField(Buscador buscar, bool compact = false, QWidget* parent = nullptr);
     ~ArticuloSearchField() override;
@@ -48,6 +57,10 @@ public:
     const QList<ArticuloModel>& resultados() const;
     bool buscando() const { return buscando_; }
     void setCompact(bool compact) { compact_ = compact; }
+    // Where the error sound plays (none: silent).
+    void setSonido(SoundPlayer* sonido) { sonido_ = sonido; }
+    // The message of the last Enter that added nothing, hidden when there is none.
+    QLabel* aviso() const { return aviso_; }
     // The search's timing (tests shorten it).
     BusquedaRemota& busqueda() const { return *busqueda_; }
     // Moves the keyboard focus to the text (F2).
@@ -74,13 +87,17 @@ private:
     void mostrarResultados(QList<ArticuloModel> articulos);
     void limpiarResultados();
     void setBuscando(bool on);
+    void avisarNadaAgregado(const QString& texto);
+    void quitarAviso();
 
     Buscador buscar_;
     bool compact_;
     QLineEdit* campo_;
+    QLabel* aviso_;
     ProgressRing* progreso_;
     QListView* lista_;
     ArticuloResultadosModel* modelo_;
     BusquedaRemota* busqueda_;
     bool buscando_ = false;
+    SoundPlayer* sonido_ = nullptr;
 };
