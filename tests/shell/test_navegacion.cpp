@@ -201,6 +201,40 @@ private Q_SLOTS:
         QCOMPARE(small->columnas(), 2);
     }
 
+    // Without the side bar the home still opens the point of sale: its
+    // "Nueva Venta" button, or Ctrl+N; users who do not sell see neither.
+    void narrowHomeOpensTheSale()
+    {
+        Shell s(hacerUsuario(false, {"ingresar_ventas"}), 800);
+        auto* home = new HomeScreen(s.scope);
+        s.nav.push(home);
+        QTRY_COMPARE(home->width(), 800);
+        QVERIFY(!home->sidebar());
+        QPushButton* nueva = home->botonNuevaVenta();
+        QVERIFY(nueva->isVisible());
+        QCOMPARE(nueva->text(), QStringLiteral("Nueva Venta"));
+        QCOMPARE(nueva->accessibleName(), nueva->text());
+        QTest::mouseClick(nueva, Qt::LeftButton);
+        QCOMPARE(s.nav.top()->objectName(), QStringLiteral("seccion:Nueva Venta"));
+        s.nav.pop();
+        QTRY_VERIFY(home->isVisible());
+        s.nav.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.nav));
+        QTest::keyClick(home, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(s.nav.depth(), 2);
+        QCOMPARE(s.nav.top()->objectName(), QStringLiteral("seccion:Nueva Venta"));
+
+        Shell consulta(hacerUsuario(false, {"consultar_ventas"}), 800);
+        auto* sinVenta = new HomeScreen(consulta.scope);
+        consulta.nav.push(sinVenta);
+        QTRY_VERIFY(sinVenta->isVisible());
+        consulta.nav.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&consulta.nav));
+        QVERIFY(!sinVenta->botonNuevaVenta()->isVisible());
+        QTest::keyClick(sinVenta, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(consulta.nav.depth(), 1);
+    }
+
     void sidebarReplacesAndTheCurrentEntryIsInert()
     {
         Shell s(hacerUsuario(true, {}));

@@ -9,11 +9,14 @@
 #include "core/offline/sync_status_indicator.h"
 #include "core/state/app_scope.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/iconos.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 HomeScreen::HomeScreen(AppScope& scope, QWidget* parent) : QWidget(parent), shell_(scope.get<SesionShell>())
@@ -42,6 +45,32 @@ HomeScreen::HomeScreen(AppScope& scope, QWidget* parent) : QWidget(parent), shel
     contenido_->setMaximumWidth(anchos::kContenidoInicio);
     auto* body = new QVBoxLayout(contenido_);
     body->setSpacing(14);
+
+    // The point of sale at every width (the side bar, which also offers it,
+    // is not shown on narrow windows).
+    filaNuevaVenta_ = new QWidget(contenido_);
+    auto* fila = new QHBoxLayout(filaNuevaVenta_);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->setSpacing(10);
+    const QString etiqueta = appSectionEntry(AppSection::nuevaVenta).label;
+    nuevaVenta_ = new QPushButton(etiqueta, filaNuevaVenta_);
+    nuevaVenta_->setObjectName(QStringLiteral("nuevaVenta"));
+    nuevaVenta_->setAccessibleName(etiqueta);
+    nuevaVenta_->setToolTip(etiqueta + QStringLiteral(" (Ctrl+N)"));
+    nuevaVenta_->setIcon(icono(Icono::PuntoDeVenta, Qt::white, 22));
+    nuevaVenta_->setIconSize(QSize(22, 22));
+    nuevaVenta_->setCursor(Qt::PointingHandCursor);
+    app_theme::rol(nuevaVenta_, "accionAcento");
+    connect(nuevaVenta_, &QPushButton::clicked, this, &HomeScreen::abrirNuevaVenta);
+    auto* tecla = new QLabel(QStringLiteral("Ctrl+N"), filaNuevaVenta_);
+    app_theme::rol(tecla, "tecla");
+    fila->addWidget(nuevaVenta_);
+    fila->addWidget(tecla, 0, Qt::AlignVCenter);
+    fila->addStretch(1);
+    body->addWidget(filaNuevaVenta_);
+    auto* atajo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    connect(atajo, &QShortcut::activated, this, &HomeScreen::abrirNuevaVenta);
+
     auto* titulo = new QLabel(QStringLiteral("Accesos"), contenido_);
     titulo->setObjectName(QStringLiteral("encabezado"));
     body->addWidget(titulo);
@@ -86,6 +115,13 @@ void HomeScreen::resizeEvent(QResizeEvent* e)
     aplicarAncho();
 }
 
+void HomeScreen::abrirNuevaVenta()
+{
+    if (filaNuevaVenta_->isHidden()) return;  // not a user who sells
+    if (auto* nav = Navigator::of(this); nav && nav->isTop(this))
+        nav->push(shell_.pantallaDeSeccion(AppSection::nuevaVenta));
+}
+
 void HomeScreen::reconstruirAccesos()
 {
     while (QLayoutItem* item = grilla_->takeAt(0)) {
@@ -95,6 +131,7 @@ void HomeScreen::reconstruirAccesos()
     const std::optional<UsuarioSesion> user = shell_.usuario();
     int i = 0;
     for (const AppSectionEntry& e : buildAppSections(user ? &*user : nullptr)) {
+        if (e.section == AppSection::nuevaVenta) filaNuevaVenta_->setVisible(e.visible);
         if (!e.visible || e.section == AppSection::nuevaVenta) continue;
         auto* tile = new AccesoSeccion(e, contenido_);
         const AppSection s = e.section;
