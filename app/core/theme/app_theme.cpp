@@ -191,6 +191,17 @@ QToolButton[rol="flotante"]:hover { background: #FF8533; }
 QToolButton[rol="flotante"]:focus { border: 2px solid #3D4FA8; }
 QToolButton[rol="barraGrande"] { color: white; font-size: 20px; }
 
+/* Electronic invoice of a sale: the voucher box tinted by its state, the test chip, outlined actions. */
+QFrame[rol="comprobante"] { border-radius: 8px; background: rgba(232, 162, 60, 30); border: 1px solid #E8A23C; }
+QFrame[rol="comprobante"][tono="exito"] { background: rgba(30, 158, 111, 28); border: 1px solid #1E9E6F; }
+QFrame[rol="comprobante"][tono="peligro"] { background: rgba(224, 80, 95, 26); border: 1px solid #E0505F; }
+QFrame[rol="comprobante"] QLabel { background: transparent; border: none; }
+QLabel[rol="chipPrueba"] { background: #FFE9C7; color: #B26A00; border-radius: 9px; padding: 1px 8px; font-weight: bold; font-size: 11px; }
+QPushButton[rol="contorno"] { background: white; color: #3D4FA8; border: 1px solid #3D4FA8; border-radius: 8px; padding: 6px 14px; font-weight: bold; }
+QPushButton[rol="contorno"]:hover { background: #EEF0FA; }
+QPushButton[rol="contorno"]:focus { border: 2px solid #3D4FA8; }
+QPushButton[rol="contorno"]:disabled { color: #A9B0D6; border-color: #A9B0D6; }
+
 QListView[rol="lista"] { background: #FFFFFF; border: 1px solid #DDE0EC; border-radius: 12px; }
 QListView[rol="listaPlana"] { background: white; }
 QListView[rol="listaTexto"] { background: white; border: 1px solid #DDE0EC; border-radius: 10px; padding: 6px; font-size: 14px; }
