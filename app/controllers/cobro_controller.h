@@ -66,6 +66,8 @@ public:
     bool factura() const { return factura_; }
     void setFactura(bool on) { factura_ = on; }
     bool facturacionActiva() const { return facturacionActiva_; }
+    // Whether the tax-authority state says invoicing is active (false while unknown).
+    void setFacturacionActiva(bool on) { facturacionActiva_ = on; }
     const std::optional<QString>& ventaKey() const { return ventaKey_; }
 
     // The net total: the cart total less the chosen customer's discount.
@@ -91,7 +93,7 @@ private:
     QString formaPago_;
     std::optional<ClienteModel> cliente_;
     bool factura_ = true;
-    // The tax-authority state comes with invoicing; until then the switch is off.
+    // The tax-authority state as last read; off until it is known.
     bool facturacionActiva_ = false;
     // Card charging on a Point terminal plugs in here; until then it stays off.
     bool pointConectado_ = false;

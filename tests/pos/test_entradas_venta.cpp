@@ -181,7 +181,7 @@ private Q_SLOTS:
         v.total = 123450;
         v.sinConexion = sinConexion;
         int nuevas = 0;
-        VentaResultadoDialog d(v, facturaAlSincronizar, [&] { ++nuevas; });
+        VentaResultadoDialog d(v, facturaAlSincronizar, {[&] { ++nuevas; }, {}});
         d.show();
         QCOMPARE(d.etiquetaTitulo()->text(), titulo);
         QCOMPARE(d.etiquetaTexto()->text(), texto);

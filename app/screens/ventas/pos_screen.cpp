@@ -12,7 +12,9 @@
 #include "core/tareas/lanzar.h"
 #include "core/theme/app_theme.h"
 #include "models/forma_pago.h"
+#include "providers/arca_providers.h"
 #include "providers/cart_provider.h"
+#include "screens/facturas/factura_arca.h"
 #include "screens/compartido/cliente_buscador_dialog.h"
 #include "screens/compartido/cliente_selector_field.h"
 #include "screens/compartido/articulo_search_field.h"
@@ -126,6 +128,7 @@ PosScreen::PosScreen(AppScope& scope, QWidget* body, QWidget* parent)
     cobro_ = new CobroController(scope, std::move(dialogos), this);
     setObjectName(QStringLiteral("posScreen"));
     construir();
+    lanzar(this, leerFacturacion());
 
     // A phone as barcode scanner: selling and changing articles both allowed.
     emparejar_ = botonDeBarra(QString::fromUtf8(EmparejarCelularDialog::kTitulo), icono(Icono::Celular, Qt::white),
@@ -174,9 +177,9 @@ void PosScreen::construir()
     connect(factura_, &QCheckBox::toggled, this, [this](bool on) { cobro_->setFactura(on); });
     entradas->addWidget(factura_);
     entradas->addWidget(facturaSubtitulo_);
-    // Shown only while invoicing is active (the tax-authority state comes with invoicing).
-    factura_->setVisible(cobro_->facturacionActiva());
-    facturaSubtitulo_->setVisible(cobro_->facturacionActiva());
+    // Shown only while invoicing is active: hidden until the state is read.
+    factura_->setVisible(false);
+    facturaSubtitulo_->setVisible(false);
 
     auto* etiquetaPago = new QLabel(QStringLiteral("Forma de pago"), columnaEntradas_);
     app_theme::rol(etiquetaPago, "negrita");
@@ -407,11 +410,30 @@ QCoro::Task<bool> PosScreen::pedirEfectivo(QPointer<PosScreen> pantalla, qint64 
     co_return pantalla&& ok.value_or(false);
 }
 
+QCoro::Task<> PosScreen::leerFacturacion()
+{
+    QPointer<PosScreen> self(this);
+    const ArcaEstado estado = co_await arcaEstadoProvider(scope_).leer();
+    if (!self) co_return;
+    cobro_->setFacturacionActiva(estado.activo);
+    facturaSubtitulo_->setText(estado.esPrueba() ? QStringLiteral("En modo prueba: no tiene validez fiscal")
+                                                 : QStringLiteral("Se pide el CAE a ARCA al cobrar"));
+    factura_->setVisible(estado.activo);
+    facturaSubtitulo_->setVisible(estado.activo);
+}
+
 void PosScreen::mostrarResultado(const VentaModel& venta, bool facturaAlSincronizar)
 {
     AppScope* scope = &scope_;
-    auto* dialog = new VentaResultadoDialog(
-        venta, facturaAlSincronizar, [scope] { ventaControllerProvider(*scope).limpiar(); }, this);
+    VentaResultadoDialog::Acciones acciones;
+    acciones.nuevaVenta = [scope] { ventaControllerProvider(*scope).limpiar(); };
+    acciones.imprimir = [scope, venta, p = QPointer<PosScreen>(this)](bool ticket) {
+        if (!p) return;
+        lanzar(p, [](AppScope& s, VentaModel v, bool t) -> QCoro::Task<> {
+            co_await imprimirFactura(s, std::move(v), t);
+        }(*scope, venta, ticket));
+    };
+    auto* dialog = new VentaResultadoDialog(venta, facturaAlSincronizar, std::move(acciones), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     resultado_ = dialog;
     connect(dialog, &QDialog::finished, this, [p = QPointer<PosScreen>(this)] {

@@ -65,6 +65,9 @@ public:
     // The title-band action "Emparejar celular" (shown only with both
     // "ingresar_ventas" and "modificar_articulos").
     QToolButton* accionEmparejar() const { return emparejar_; }
+    // "Factura electrónica" and its subtitle (shown only while invoicing is active).
+    QCheckBox* interruptorFactura() const { return factura_; }
+    QLabel* subtituloFactura() const { return facturaSubtitulo_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -80,6 +83,8 @@ private:
     void alCambiarCarrito();
     void desplazarAlFinal();
     void mostrarResultado(const VentaModel& venta, bool facturaAlSincronizar);
+    // Reads the invoicing state and shows the switch with its subtitle when active.
+    QCoro::Task<> leerFacturacion();
     static QCoro::Task<bool> pedirEfectivo(QPointer<PosScreen> pantalla, qint64 neto);
 
     AppScope& scope_;

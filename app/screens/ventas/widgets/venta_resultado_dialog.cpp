@@ -2,6 +2,7 @@
 
 #include "core/formato.h"
 #include "core/theme/app_theme.h"
+#include "models/arca_model.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,9 +21,29 @@ QString VentaResultadoDialog::texto(const VentaModel& venta)
     return QStringLiteral("Venta #") + QString::number(venta.numero) + QLatin1Char('\n') + total;
 }
 
-VentaResultadoDialog::VentaResultadoDialog(const VentaModel& venta, bool facturaAlSincronizar,
-                                           std::function<void()> alNuevaVenta, QWidget* parent)
-    : QDialog(parent)
+std::pair<QString, const char*> VentaResultadoDialog::textoFactura(const VentaModel& venta, bool facturaAlSincronizar)
+{
+    if (venta.comprobanteArca) {
+        std::optional<ComprobanteArcaModel> c;
+        try {
+            c = ComprobanteArcaModel::fromJson(*venta.comprobanteArca);
+        } catch (const std::exception&) {
+        }
+        if (c && c->autorizado())
+            return {c->nombreTipo + QLatin1Char(' ') + c->numeroCompleto.value_or(QString()) + QStringLiteral("\nCAE ")
+                        + c->cae.value_or(QString()),
+                    "exitoFuerte"};
+        if (c && c->rechazado())
+            return {QStringLiteral("ARCA rechazó la factura: ") + c->error.value_or(QString()), "error"};
+        return {QStringLiteral("La factura queda pendiente: se pide sola apenas ARCA responda."), "alertaFuerte"};
+    }
+    if (venta.sinConexion && facturaAlSincronizar) return {QStringLiteral("La factura se hace al sincronizar."), ""};
+    return {QString(), ""};
+}
+
+VentaResultadoDialog::VentaResultadoDialog(const VentaModel& venta, bool facturaAlSincronizar, Acciones acciones,
+                                           QWidget* parent)
+    : QDialog(parent), acciones_(std::move(acciones))
 {
     setObjectName(QStringLiteral("ventaResultadoDialog"));
     setWindowTitle(titulo(venta));
@@ -46,26 +67,59 @@ VentaResultadoDialog::VentaResultadoDialog(const VentaModel& venta, bool factura
     factura_ = new QLabel(this);
     factura_->setObjectName(QStringLiteral("facturaResultado"));
     factura_->setWordWrap(true);
-    const bool sinComprobante = !venta.comprobanteArca.has_value();
-    if (sinComprobante && venta.sinConexion && facturaAlSincronizar) {
-        factura_->setText(QStringLiteral("La factura se hace al sincronizar."));
-    }
-    factura_->setVisible(!factura_->text().isEmpty());
+    factura_->setTextFormat(Qt::PlainText);
+    factura_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const auto [textoFac, tono] = textoFactura(venta, facturaAlSincronizar);
+    factura_->setText(textoFac);
+    factura_->setAccessibleName(textoFac);
+    if (*tono) app_theme::tono(factura_, tono);
+    factura_->setVisible(!textoFac.isEmpty());
     col->addWidget(factura_);
 
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
-    nuevaVenta_ = new QPushButton(QStringLiteral("Nueva venta"), this);
-    nuevaVenta_->setObjectName(QStringLiteral("nuevaVenta"));
-    nuevaVenta_->setAccessibleName(nuevaVenta_->text());
+    const bool autorizada = qstrcmp(tono, "exitoFuerte") == 0;
+    auto agregar = [&](const QString& texto, const char* nombre) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(QString::fromLatin1(nombre));
+        b->setAccessibleName(texto);
+        b->setAutoDefault(false);
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(texto) + 48);
+        botones->addWidget(b);
+        return b;
+    };
+    if (autorizada) {
+        ticket_ = agregar(QStringLiteral("Ticket"), "imprimirTicket");
+        a4_ = agregar(QStringLiteral("Factura A4"), "imprimirA4");
+        connect(ticket_, &QPushButton::clicked, this, [this] {
+            if (acciones_.imprimir) acciones_.imprimir(true);
+        });
+        connect(a4_, &QPushButton::clicked, this, [this] {
+            if (acciones_.imprimir) acciones_.imprimir(false);
+        });
+    }
+    nuevaVenta_ = agregar(QStringLiteral("Nueva venta"), "nuevaVenta");
+    nuevaVenta_->setAutoDefault(true);
     nuevaVenta_->setDefault(true);
-    nuevaVenta_->setMinimumWidth(nuevaVenta_->fontMetrics().horizontalAdvance(nuevaVenta_->text()) + 48);
-    botones->addWidget(nuevaVenta_);
     col->addLayout(botones);
 
-    connect(nuevaVenta_, &QPushButton::clicked, this, [this, alNuevaVenta = std::move(alNuevaVenta)] {
-        if (alNuevaVenta) alNuevaVenta();
-        accept();
-    });
+    connect(nuevaVenta_, &QPushButton::clicked, this, &VentaResultadoDialog::nuevaVenta);
     nuevaVenta_->setFocus();
+}
+
+void VentaResultadoDialog::nuevaVenta()
+{
+    if (cerrando_) return;
+    cerrando_ = true;
+    if (acciones_.nuevaVenta) acciones_.nuevaVenta();
+    accept();
+}
+
+void VentaResultadoDialog::reject()
+{
+    if (cerrando_) {
+        QDialog::reject();
+        return;
+    }
+    nuevaVenta();
 }
