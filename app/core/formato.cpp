@@ -101,6 +101,14 @@ std::optional<double> leerDecimal(const QString& text)
     return v;
 }
 
+// Centavos of a typed amount, or none when they do not fit in 64 bits.
+std::optional<qint64> centavosQueCaben(double pesos)
+{
+    const double centavos = std::round(pesos * 100.0);
+    if (!(std::fabs(centavos) < 9223372036854775808.0)) return std::nullopt;
+    return static_cast<qint64>(centavos);
+}
+
 }  // namespace
 
 std::optional<qint64> leerMonto(const QString& text)
@@ -109,7 +117,7 @@ std::optional<qint64> leerMonto(const QString& text)
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     const auto v = leerDecimal(t);
     if (!v) return std::nullopt;
-    return centavosDe(*v);
+    return centavosQueCaben(*v);
 }
 
 std::optional<qint64> leerMontoLinea(const QString& text)
@@ -125,7 +133,7 @@ std::optional<qint64> leerMontoLinea(const QString& text)
     }
     const auto v = leerDecimal(t);
     if (!v || *v < 0) return std::nullopt;
-    return centavosDe(*v);
+    return centavosQueCaben(*v);
 }
 
 namespace {

@@ -51,6 +51,7 @@ AppScaffold::AppScaffold(AppScope& scope, const QString& title, QWidget* body, s
     connect(back, &QToolButton::clicked, this, &AppScaffold::volver);
     auto* titleLabel = new QLabel(title, band);
     titleLabel->setObjectName(QStringLiteral("tituloPantalla"));
+    titleLabel->setTextFormat(Qt::PlainText);  // a title may carry a name as typed
     bandRow->addWidget(back);
     bandRow->addWidget(titleLabel, 1);
     acciones_ = new QHBoxLayout;

@@ -19,6 +19,7 @@ QColor deTono(const QString& tono)
         {QStringLiteral("alertaFuerte"), kAlertaFuerte},
         {QStringLiteral("error"), kError},
         {QStringLiteral("vuelto"), kVuelto},
+        {QStringLiteral("congelado"), QColor(0x00, 0x97, 0xA7)},  // #0097A7 a frozen membership
     };
     for (const auto& [nombre, color] : tonos)
         if (nombre == tono) return color;

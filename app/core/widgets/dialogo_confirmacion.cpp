@@ -9,6 +9,12 @@
 
 DialogoConfirmacion::DialogoConfirmacion(const QString& titulo, const QString& texto, const QString& confirmar,
                                          QWidget* parent)
+    : DialogoConfirmacion(titulo, texto, confirmar, QStringLiteral("Cancelar"), Predeterminado::Cancelar, parent)
+{
+}
+
+DialogoConfirmacion::DialogoConfirmacion(const QString& titulo, const QString& texto, const QString& confirmar,
+                                         const QString& cancelar, Predeterminado predeterminado, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("dialogoConfirmacion"));
@@ -19,13 +25,16 @@ DialogoConfirmacion::DialogoConfirmacion(const QString& titulo, const QString& t
     auto* encabezado = new QLabel(titulo, this);
     encabezado->setObjectName(QStringLiteral("confirmacionTitulo"));
     app_theme::rol(encabezado, "titulo");
+    encabezado->setTextFormat(Qt::PlainText);  // titles may carry a name as typed
+    encabezado->setWordWrap(true);
     auto* cuerpo = new QLabel(texto, this);
     cuerpo->setObjectName(QStringLiteral("confirmacionTexto"));
     cuerpo->setWordWrap(true);
+    cuerpo->setTextFormat(Qt::PlainText);
     cuerpo->setAccessibleName(texto);
     cuerpo->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    cancelar_ = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancelar_ = new QPushButton(cancelar, this);
     cancelar_->setObjectName(QStringLiteral("confirmacionCancelar"));
     confirmar_ = new QPushButton(confirmar, this);
     confirmar_->setObjectName(QStringLiteral("confirmacionAceptar"));
@@ -34,8 +43,9 @@ DialogoConfirmacion::DialogoConfirmacion(const QString& titulo, const QString& t
         b->setAccessibleName(b->text());
         b->setCursor(Qt::PointingHandCursor);
     }
-    // Enter cancels: the action needs a deliberate press.
-    cancelar_->setDefault(true);
+    // By default Enter cancels: the action needs a deliberate press.
+    QPushButton* predeterminadoBoton = predeterminado == Predeterminado::Confirmar ? confirmar_ : cancelar_;
+    predeterminadoBoton->setDefault(true);
     connect(cancelar_, &QPushButton::clicked, this, &QDialog::reject);
     connect(confirmar_, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -49,5 +59,5 @@ DialogoConfirmacion::DialogoConfirmacion(const QString& titulo, const QString& t
     col->addWidget(encabezado);
     col->addWidget(cuerpo);
     col->addLayout(botones);
-    cancelar_->setFocus();
+    predeterminadoBoton->setFocus();
 }

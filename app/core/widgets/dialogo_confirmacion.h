@@ -6,6 +6,10 @@
 //   auto* d = new DialogoConfirmacion(QStringLiteral("¿Descartar la venta?"), texto,
 //                                     QStringLiteral("Descartar"), this);
 //   if (co_await esperarDialogo(d) != QDialog::Accepted) co_return;
+//
+// Where going ahead is the expected answer (freeze a membership), the second
+// constructor names the other button ("Volver") and makes the action the
+// default: Enter confirms, Esc still goes back.
 
 #include <QDialog>
 
@@ -16,6 +20,9 @@ class DialogoConfirmacion : public QDialog {
 public:
     DialogoConfirmacion(const QString& titulo, const QString& texto, const QString& confirmar,
                         QWidget* parent = nullptr);
+    enum class Predeterminado { Cancelar, Confirmar };
+    DialogoConfirmacion(const QString& titulo, const QString& texto, const QString& confirmar, const QString& cancelar,
+                        Predeterminado predeterminado, QWidget* parent = nullptr);
 
     QPushButton* botonConfirmar() const { return confirmar_; }
     QPushButton* botonCancelar() const { return cancelar_; }

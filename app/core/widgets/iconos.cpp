@@ -1,4 +1,5 @@
 #include "core/widgets/iconos.h"
+#include "core/widgets/iconos_estado.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -183,9 +184,30 @@ void dibujar(QPainter& p, Icono kind)
     }
 }
 
-}  // namespace
+void dibujarEstado(QPainter& p, IconoEstado kind)
+{
+    switch (kind) {
+    case IconoEstado::Copo:
+        // Three crossing strokes with a small fork at each end.
+        for (int i = 0; i < 3; ++i) {
+            p.save();
+            p.translate(12, 12);
+            p.rotate(60.0 * i);
+            p.drawLine(QPointF(0, -9), QPointF(0, 9));
+            for (int lado : {-1, 1}) {
+                p.drawLine(QPointF(0, lado * 6), QPointF(-2.5, lado * 8.5));
+                p.drawLine(QPointF(0, lado * 6), QPointF(2.5, lado * 8.5));
+            }
+            p.restore();
+        }
+        break;
+    case IconoEstado::Tilde: p.drawPolyline(QPolygonF({{5, 12.5}, {10, 17.5}, {19, 7}})); break;
+    case IconoEstado::Reproducir: p.drawPolygon(QPolygonF({{8, 5}, {19, 12}, {8, 19}})); break;
+    }
+}
 
-QIcon icono(Icono kind, const QColor& color, int size)
+// A 24 × 24 canvas scaled to size, in a stroke of the given colour.
+template <class Dibujo> QIcon pintar(const QColor& color, int size, Dibujo dibujo)
 {
     QPixmap pm(size * 2, size * 2);
     pm.setDevicePixelRatio(2.0);
@@ -198,7 +220,19 @@ QIcon icono(Icono kind, const QColor& color, int size)
     pen.setJoinStyle(Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    dibujar(p, kind);
+    dibujo(p);
     p.end();
     return QIcon(pm);
+}
+
+}  // namespace
+
+QIcon icono(Icono kind, const QColor& color, int size)
+{
+    return pintar(color, size, [kind](QPainter& p) { dibujar(p, kind); });
+}
+
+QIcon iconoEstado(IconoEstado kind, const QColor& color, int size)
+{
+    return pintar(color, size, [kind](QPainter& p) { dibujarEstado(p, kind); });
 }

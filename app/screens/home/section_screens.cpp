@@ -12,6 +12,7 @@
 #include "screens/home/placeholder_screen.h"
 #include "screens/login/contrato_screen.h"
 #include "screens/login/login_screen.h"
+#include "screens/servicios/servicios_list_screen.h"
 #include "screens/socios/socios_list_screen.h"
 #include "screens/ventas/pos_screen.h"
 
@@ -19,6 +20,7 @@ QWidget* pantallaDeSeccion(AppScope& scope, AppSection section)
 {
     switch (section) {
     case AppSection::clientes: return new SociosListScreen(scope);
+    case AppSection::servicios: return new ServiciosListScreen(scope);
     case AppSection::nuevaVenta: return new PosScreen(scope);
     case AppSection::caja: return new CajaScreen(scope);
     case AppSection::articulos: return new ArticulosListScreen(scope);

@@ -10,8 +10,10 @@
 #include "core/widgets/control_actualizar.h"
 #include "core/widgets/iconos.h"
 #include "core/widgets/progress_ring.h"
+#include "providers/servicios_providers.h"
 #include "providers/socios_providers.h"
 #include "screens/clientes/cliente_detail_screen.h"
+#include "screens/servicios/servicios_del_socio.h"
 #include "screens/socios/historial_screen.h"
 #include "screens/socios/socio_form_screen.h"
 #include "screens/socios/socios_formato.h"
@@ -128,8 +130,14 @@ SocioDetailScreen::SocioDetailScreen(AppScope& scope, QString socioId, QWidget* 
     connect(&detalle, &ProviderBase::changed, this, &SocioDetailScreen::mostrar);
     connect(&shell_, &SesionShell::cambio, this, &SocioDetailScreen::aplicarPermisos);
     atajoActualizar(
-        this, [this] { socioDetailProvider(scope_, id_).invalidate(); }, Qt::WidgetWithChildrenShortcut);
+        this,
+        [this] {
+            socioDetailProvider(scope_, id_).invalidate();
+            membresiasDeSocioProvider(scope_, id_).invalidate();
+        },
+        Qt::WidgetWithChildrenShortcut);
     // Fresh on every opening, and never what another sign-in was allowed to see.
+    membresiasDeSocioProvider(scope_, id_).reiniciar();
     detalle.reiniciar();
 }
 
@@ -185,11 +193,7 @@ void SocioDetailScreen::mostrarSocio(const SocioModel& s)
             QStringLiteral("Apto médico vencido el ") + fechaDeSocio(s.aptoMedicoVence) + QStringLiteral("."),
             QStringLiteral("avisoApto"), Icono::CalendarioCruz, colores::kError, "avisoError", "error", contenido_));
 
-    // The services block belongs to services and memberships.
-    auto* servicios = new QWidget(contenido_);
-    servicios->setObjectName(QStringLiteral("bloqueServicios"));
-    servicios->hide();
-    col->addWidget(servicios);
+    col->addWidget(new ServiciosDelSocio(scope_, s, contenido_));
 
     auto* ingresos = new FilaFicha(QStringLiteral("Registro de entradas"),
                                    QStringLiteral("Fecha y horario de cada vez que vino"), contenido_);
