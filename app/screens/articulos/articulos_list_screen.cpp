@@ -7,6 +7,7 @@
 #include "core/state/app_scope.h"
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/control_actualizar.h"
+#include "core/widgets/lista_tarjetas.h"
 #include "core/theme/app_theme.h"
 #include "providers/articulos_providers.h"
 #include "screens/articulos/articulo_detail_screen.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -70,19 +70,8 @@ ArticulosListScreen::ArticulosListScreen(AppScope& scope, QWidget* body, QWidget
     vacio_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     modelo_ = new ArticulosListModel(this);
-    lista_ = new QListView;
-    lista_->setObjectName(QStringLiteral("listaArticulos"));
-    lista_->setAccessibleName(QStringLiteral("Artículos"));
-    lista_->setModel(modelo_);
+    lista_ = listaDeTarjetas(modelo_, QStringLiteral("listaArticulos"), QStringLiteral("Artículos"));
     lista_->setItemDelegate(new ArticuloListItem(lista_));
-    lista_->setUniformItemSizes(true);
-    lista_->setResizeMode(QListView::Adjust);
-    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista_->setMouseTracking(true);
-    lista_->setSelectionMode(QAbstractItemView::SingleSelection);
-    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista_->setFrameShape(QFrame::NoFrame);
-    app_theme::rol(lista_, "lista");
     connect(lista_, &QListView::activated, this, &ArticulosListScreen::abrirDetalle);
     connect(lista_, &QListView::clicked, this, &ArticulosListScreen::abrirDetalle);
 
@@ -92,14 +81,7 @@ ArticulosListScreen::ArticulosListScreen(AppScope& scope, QWidget* body, QWidget
     estados_->insertWidget(kLista, lista_);
     col->addWidget(estados_, 1);
 
-    // Down arrow from the search field moves into the list.
-    auto* bajar = new QShortcut(QKeySequence(Qt::Key_Down), buscador_);
-    bajar->setContext(Qt::WidgetShortcut);
-    connect(bajar, &QShortcut::activated, this, [this] {
-        if (modelo_->rowCount() == 0) return;
-        lista_->setFocus();
-        lista_->setCurrentIndex(modelo_->index(0));
-    });
+    bajarALaLista(buscador_, lista_);
     // Reload (the desktop form of pulling the list down), on every visit and
     // after a pull that changed the catalogue.
     ArticulosListProvider* provider = &provider_;

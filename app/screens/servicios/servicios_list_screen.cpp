@@ -5,6 +5,7 @@
 #include "core/state/app_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/control_actualizar.h"
+#include "core/widgets/lista_tarjetas.h"
 #include "core/widgets/iconos.h"
 #include "core/widgets/progress_ring.h"
 #include "providers/servicios_providers.h"
@@ -52,19 +53,8 @@ ServiciosListScreen::ServiciosListScreen(AppScope& scope, QWidget* body, QWidget
     cl->addStretch(1);
 
     modelo_ = new ServiciosListModel(this);
-    lista_ = new QListView;
-    lista_->setObjectName(QStringLiteral("listaServicios"));
-    lista_->setAccessibleName(QStringLiteral("Servicios"));
-    lista_->setModel(modelo_);
+    lista_ = listaDeTarjetas(modelo_, QStringLiteral("listaServicios"), QStringLiteral("Servicios"));
     lista_->setItemDelegate(new ServicioListItem(lista_));
-    lista_->setUniformItemSizes(true);
-    lista_->setResizeMode(QListView::Adjust);
-    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista_->setMouseTracking(true);
-    lista_->setSelectionMode(QAbstractItemView::SingleSelection);
-    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista_->setFrameShape(QFrame::NoFrame);
-    app_theme::rol(lista_, "lista");
     connect(lista_, &QListView::activated, this, &ServiciosListScreen::abrir);
     connect(lista_, &QListView::clicked, this, &ServiciosListScreen::abrir);
 

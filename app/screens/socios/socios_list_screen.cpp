@@ -7,6 +7,7 @@
 #include "core/tareas/busqueda_remota.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/control_actualizar.h"
+#include "core/widgets/lista_tarjetas.h"
 #include "core/widgets/iconos.h"
 #include "core/widgets/progress_ring.h"
 #include "providers/socios_providers.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,19 +77,8 @@ SociosListScreen::SociosListScreen(AppScope& scope, QWidget* body, QWidget* pare
     vacio_ = mensaje(QStringLiteral("No hay socios para mostrar."), QStringLiteral("sinSocios"));
 
     modelo_ = new SociosListModel(this);
-    lista_ = new QListView;
-    lista_->setObjectName(QStringLiteral("listaSocios"));
-    lista_->setAccessibleName(QStringLiteral("Socios"));
-    lista_->setModel(modelo_);
+    lista_ = listaDeTarjetas(modelo_, QStringLiteral("listaSocios"), QStringLiteral("Socios"));
     lista_->setItemDelegate(new SocioListItem(lista_));
-    lista_->setUniformItemSizes(true);
-    lista_->setResizeMode(QListView::Adjust);
-    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista_->setMouseTracking(true);
-    lista_->setSelectionMode(QAbstractItemView::SingleSelection);
-    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista_->setFrameShape(QFrame::NoFrame);
-    app_theme::rol(lista_, "lista");
     connect(lista_, &QListView::activated, this, &SociosListScreen::abrir);
     connect(lista_, &QListView::clicked, this, &SociosListScreen::abrir);
 
@@ -99,14 +88,7 @@ SociosListScreen::SociosListScreen(AppScope& scope, QWidget* body, QWidget* pare
     estados_->insertWidget(kLista, lista_);
     col->addWidget(estados_, 1);
 
-    // Down arrow from the search field moves into the list.
-    auto* bajar = new QShortcut(QKeySequence(Qt::Key_Down), buscador_);
-    bajar->setContext(Qt::WidgetShortcut);
-    connect(bajar, &QShortcut::activated, this, [this] {
-        if (modelo_->rowCount() == 0) return;
-        lista_->setFocus();
-        lista_->setCurrentIndex(modelo_->index(0));
-    });
+    bajarALaLista(buscador_, lista_);
 
     menu_ = new QToolButton(this);
     menu_->setObjectName(QStringLiteral("menuSocios"));
