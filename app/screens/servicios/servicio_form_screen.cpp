@@ -7,6 +7,7 @@
 #include "core/tareas/accion_ocupada.h"
 #include "core/tareas/lanzar.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/pagina_desplazable.h"
 #include "core/widgets/fila_formulario.h"
 #include "core/widgets/primary_button.h"
 #include "providers/servicios_providers.h"
@@ -78,21 +79,7 @@ ServicioFormScreen::ServicioFormScreen(AppScope& scope, std::optional<ServicioMo
     accion_ = new AccionOcupada(this);
     accion_->setErroresEnLinea([this](const ValidationErrors& e) { mostrarErrores(e); });
 
-    auto* scroll = new QScrollArea(body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    app_theme::rol(scroll, "fondoClaro");
-    auto* cuerpo = new QVBoxLayout(body);
-    cuerpo->setContentsMargins(0, 0, 0, 0);
-    cuerpo->addWidget(scroll);
-    auto* lienzo = new QWidget;
-    scroll->setWidget(lienzo);
-    auto* centrado = new QHBoxLayout(lienzo);
-    auto* pagina = new QWidget(lienzo);
-    pagina->setMaximumWidth(640);
-    centrado->addWidget(pagina);
-    auto* col = new QVBoxLayout(pagina);
-    col->setContentsMargins(24, 16, 24, 24);
+    const auto [scroll, pagina, col] = paginaDesplazable(body, 640);
     col->setSpacing(10);
 
     ServicioModel nuevo;

@@ -3,6 +3,7 @@
 #include "core/formato.h"
 #include "core/state/app_scope.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/pagina_desplazable.h"
 #include "core/widgets/control_actualizar.h"
 #include "core/widgets/progress_ring.h"
 #include "models/detalle_de_cambio.h"
@@ -39,23 +40,9 @@ HistorialScreen::HistorialScreen(AppScope& scope, QString socioId, QWidget* body
       id_(std::move(socioId))
 {
     setObjectName(QStringLiteral("historialScreen"));
-    auto* scroll = new QScrollArea(body);
+    // A column as wide as the member's page, the entries from its top.
+    const auto [scroll, pagina, col] = paginaDesplazable(body, 820);
     scroll->setObjectName(QStringLiteral("historialScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    app_theme::rol(scroll, "fondoClaro");
-    auto* cuerpo = new QVBoxLayout(body);
-    cuerpo->setContentsMargins(0, 0, 0, 0);
-    cuerpo->addWidget(scroll);
-    auto* lienzo = new QWidget;
-    scroll->setWidget(lienzo);
-    // A column as wide as the member's page (up to 820), centred, the entries from its top.
-    auto* centrado = new QHBoxLayout(lienzo);
-    auto* pagina = new QWidget(lienzo);
-    pagina->setMaximumWidth(820);
-    centrado->addWidget(pagina);
-    auto* col = new QVBoxLayout(pagina);
-    col->setContentsMargins(24, 16, 24, 24);
     contenido_ = new QWidget(pagina);
     contenido_->setObjectName(QStringLiteral("historialContenido"));
     col->addWidget(contenido_);

@@ -7,6 +7,7 @@
 #include "core/network/json_read.h"
 #include "core/state/app_scope.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/pagina_desplazable.h"
 #include "core/widgets/control_actualizar.h"
 #include "core/widgets/iconos.h"
 #include "core/widgets/progress_ring.h"
@@ -102,22 +103,8 @@ SocioDetailScreen::SocioDetailScreen(AppScope& scope, QString socioId, QWidget* 
     connect(editar_, &QToolButton::clicked, this, &SocioDetailScreen::editar);
     addAction(editar_);
 
-    auto* scroll = new QScrollArea(body);
+    const auto [scroll, pagina, col] = paginaDesplazable(body, 820);
     scroll->setObjectName(QStringLiteral("socioDetailScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    app_theme::rol(scroll, "fondoClaro");
-    auto* cuerpo = new QVBoxLayout(body);
-    cuerpo->setContentsMargins(0, 0, 0, 0);
-    cuerpo->addWidget(scroll);
-    auto* lienzo = new QWidget;
-    scroll->setWidget(lienzo);
-    auto* centrado = new QHBoxLayout(lienzo);
-    auto* pagina = new QWidget(lienzo);
-    pagina->setMaximumWidth(820);
-    centrado->addWidget(pagina);
-    auto* col = new QVBoxLayout(pagina);
-    col->setContentsMargins(24, 16, 24, 24);
     estado_ = new QWidget(pagina);
     estado_->setObjectName(QStringLiteral("socioEstado"));
     contenido_ = new QWidget(pagina);

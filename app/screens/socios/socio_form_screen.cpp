@@ -8,6 +8,7 @@
 #include "core/tareas/accion_ocupada.h"
 #include "core/tareas/lanzar.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/pagina_desplazable.h"
 #include "core/widgets/campo_fecha.h"
 #include "core/widgets/fila_formulario.h"
 #include "core/widgets/primary_button.h"
@@ -64,23 +65,9 @@ SocioFormScreen::SocioFormScreen(AppScope& scope, std::optional<SocioModel> soci
     accion_ = new AccionOcupada(this);
     accion_->setErroresEnLinea([this](const ValidationErrors& e) { mostrarErrores(e); });
 
-    auto* scroll = new QScrollArea(body);
+    const auto [scroll, pagina, col] = paginaDesplazable(body, 720);
     scroll->setObjectName(QStringLiteral("socioFormScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    app_theme::rol(scroll, "fondoClaro");
-    auto* cuerpo = new QVBoxLayout(body);
-    cuerpo->setContentsMargins(0, 0, 0, 0);
-    cuerpo->addWidget(scroll);
-    auto* lienzo = new QWidget;
-    scroll->setWidget(lienzo);
-    auto* centrado = new QHBoxLayout(lienzo);
-    auto* pagina = new QWidget(lienzo);
     pagina->setObjectName(QStringLiteral("paginaClara"));
-    pagina->setMaximumWidth(720);
-    centrado->addWidget(pagina);
-    auto* col = new QVBoxLayout(pagina);
-    col->setContentsMargins(24, 16, 24, 24);
     col->setSpacing(10);
 
     const SocioModel vacio;
