@@ -88,25 +88,36 @@ QString fechaDeSocio(const std::optional<QString>& texto)
 
 namespace {
 
-// A plain decimal number: optional sign, digits with an optional fraction.
-// Finite values only; no exponents, no blanks inside.
-std::optional<double> leerDecimal(const QString& text)
+// A plain decimal number (optional sign, ASCII digits with an optional
+// fraction; no exponent, no blanks inside) in centavos: the exact value × 100,
+// rounded half away from zero. None when the text is not such a number or the
+// amount does not fit in 64 bits.
+struct Decimal {
+    qint64 centavos = 0;
+    bool negativo = false;  // a "-" before a value that is not zero
+};
+std::optional<Decimal> leerDecimal(const QString& text)
 {
-    static const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    const QString t = text.trimmed();
-    if (!forma.match(t).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-// Centavos of a typed amount, or none when they do not fit in 64 bits.
-std::optional<qint64> centavosQueCaben(double pesos)
-{
-    const double centavos = std::round(pesos * 100.0);
-    if (!(std::fabs(centavos) < 9223372036854775808.0)) return std::nullopt;
-    return static_cast<qint64>(centavos);
+    static const QRegularExpression forma(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
+    const QRegularExpressionMatch m = forma.match(text.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    const QString enteros = m.captured(2);
+    const QString decimales = m.captured(3);
+    if (enteros.isEmpty() && decimales.isEmpty()) return std::nullopt;
+    const auto digito = [&](int i) { return i < decimales.size() ? decimales.at(i).unicode() - u'0' : 0; };
+    qint64 c = 0;
+    bool cero = true;
+    for (const QChar d : enteros) {
+        if (__builtin_mul_overflow(c, qint64(10), &c) || __builtin_add_overflow(c, qint64(d.unicode() - u'0'), &c))
+            return std::nullopt;
+        cero = cero && d == u'0';
+    }
+    for (const QChar d : decimales) cero = cero && d == u'0';
+    if (__builtin_mul_overflow(c, qint64(100), &c) || __builtin_add_overflow(c, qint64(digito(0) * 10 + digito(1)), &c)
+        || __builtin_add_overflow(c, qint64(digito(2) >= 5 ? 1 : 0), &c))
+        return std::nullopt;
+    const bool menos = m.captured(1) == QLatin1String("-");
+    return Decimal{menos ? -c : c, menos && !cero};
 }
 
 }  // namespace
@@ -117,7 +128,7 @@ std::optional<qint64> leerMonto(const QString& text)
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     const auto v = leerDecimal(t);
     if (!v) return std::nullopt;
-    return centavosQueCaben(*v);
+    return v->centavos;
 }
 
 std::optional<qint64> leerMontoLinea(const QString& text)
@@ -132,8 +143,8 @@ std::optional<qint64> leerMontoLinea(const QString& text)
         t.remove(QLatin1Char('.'));
     }
     const auto v = leerDecimal(t);
-    if (!v || *v < 0) return std::nullopt;
-    return centavosQueCaben(*v);
+    if (!v || v->negativo) return std::nullopt;
+    return v->centavos;
 }
 
 namespace {

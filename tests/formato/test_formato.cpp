@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 class TestFormato : public QObject {
     Q_OBJECT
 
@@ -57,6 +59,15 @@ private Q_SLOTS:
         QTest::newRow("rounding half away") << "0,005" << true << qint64(1);
         QTest::newRow("blanks around") << " 12 " << true << qint64(1200);
         QTest::newRow("infinity") << "inf" << false << qint64(0);
+        // Exact: the value × 100 rounded half away from zero (a double made 1,005 into 100).
+        QTest::newRow("half of a centavo, exactly") << "1,005" << true << qint64(101);
+        QTest::newRow("negative half away from zero") << "-2,675" << true << qint64(-268);
+        QTest::newRow("exponent") << "1e5" << false << qint64(0);
+        QTest::newRow("non-ASCII digits") << QStringLiteral("\u0661\u0662") << false << qint64(0);
+        // The largest amount that fits; one centavo more does not (it was read as -2^63).
+        QTest::newRow("largest amount") << "92233720368547758,07" << true << std::numeric_limits<qint64>::max();
+        QTest::newRow("beyond 64 bits") << "92233720368547758,08" << false << qint64(0);
+        QTest::newRow("twenty nines") << "99999999999999999999" << false << qint64(0);
     }
     void leerMontoGeneral()
     {
@@ -83,6 +94,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << "  " << false << qint64(0);
         QTest::newRow("negative") << "-5" << false << qint64(0);
         QTest::newRow("letters") << "doce" << false << qint64(0);
+        QTest::newRow("negative below a centavo") << "-0,001" << false << qint64(0);
+        QTest::newRow("beyond 64 bits (was negative)") << "99.999.999.999.999.999.999" << false << qint64(0);
     }
     void leerMontoDeLinea()
     {

@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using model_test::objeto;
 using model_test::parchado;
 
@@ -62,6 +64,9 @@ private Q_SLOTS:
             << QByteArray(R"({"precio_venta": 1000.0})") << true << qint64(1000) << 21.0 << kNada << kNada << kNada;
         QTest::newRow("precio enorme exacto") << QByteArray(R"({"precio_venta": 123456789012345678})") << true
                                               << qint64(123456789012345678) << 21.0 << kNada << kNada << kNada;
+        QTest::newRow("precio maximo de 64 bits")
+            << QByteArray(R"({"precio_venta": 9223372036854775807})") << true << std::numeric_limits<qint64>::max()
+            << 21.0 << kNada << kNada << kNada;
         QTest::newRow("id numerico") << QByteArray(R"({"id": 42})") << true << qint64(899900) << 21.0 << kNada << kNada
                                      << kNada;
 
@@ -87,6 +92,16 @@ private Q_SLOTS:
             << QByteArray(R"({"promocion_desde": "ayer"})") << false << qint64(0) << 0.0 << kNada << kNada << kNada;
         QTest::newRow("marca numerica") << QByteArray(R"({"marca": 3})") << false << qint64(0) << 0.0 << kNada << kNada
                                         << kNada;
+        // Whole numbers that do not fit in 64 bits are not amounts or ids (they
+        // were read as -2^63, or as id "0").
+        QTest::newRow("precio 2^63") << QByteArray(R"({"precio_venta": 9223372036854775808})") << false << qint64(0)
+                                     << 0.0 << kNada << kNada << kNada;
+        QTest::newRow("precio 1e300") << QByteArray(R"({"precio_venta": 1e300})") << false << qint64(0) << 0.0 << kNada
+                                      << kNada << kNada;
+        QTest::newRow("id 1e300") << QByteArray(R"({"id": 1e300})") << false << qint64(0) << 0.0 << kNada << kNada
+                                  << kNada;
+        QTest::newRow("promocional truncado fuera de rango")
+            << QByteArray(R"({"precio_promocional": -1e30})") << false << qint64(0) << 0.0 << kNada << kNada << kNada;
     }
 
     void lecturaDeArticulo()

@@ -21,19 +21,30 @@ bool ausente(const QJsonValue& v)
 
 }  // namespace
 
+namespace {
+// The number as a qint64 when it is whole and fits: QJsonValue::toInteger
+// answers its default for anything else, so two defaults tell.
+std::optional<qint64> enteroExacto(const QJsonValue& v)
+{
+    if (!v.isDouble()) return std::nullopt;
+    const qint64 n = v.toInteger(0);
+    if (n != v.toInteger(1)) return std::nullopt;
+    return n;
+}
+}  // namespace
+
 bool esEntero(const QJsonValue& v)
 {
-    if (!v.isDouble()) return false;
-    const double d = v.toDouble();
-    return std::isfinite(d) && d == std::trunc(d);
+    return enteroExacto(v).has_value();
 }
 
 std::optional<qint64> enteroOpcional(const QJsonObject& o, const char* key)
 {
     const QJsonValue v = o.value(QLatin1String(key));
     if (ausente(v)) return std::nullopt;
-    if (!esEntero(v)) falla(key, "se esperaba un número entero");
-    return v.toInteger(static_cast<qint64>(v.toDouble()));
+    const std::optional<qint64> n = enteroExacto(v);
+    if (!n) falla(key, "se esperaba un número entero");
+    return n;
 }
 
 qint64 entero(const QJsonObject& o, const char* key)
@@ -47,9 +58,12 @@ std::optional<qint64> enteroTruncadoOpcional(const QJsonObject& o, const char* k
 {
     const QJsonValue v = o.value(QLatin1String(key));
     if (ausente(v)) return std::nullopt;
-    if (!v.isDouble() || !std::isfinite(v.toDouble())) falla(key, "se esperaba un número");
-    if (esEntero(v)) return v.toInteger(static_cast<qint64>(v.toDouble()));
-    return static_cast<qint64>(std::trunc(v.toDouble()));
+    if (const std::optional<qint64> n = enteroExacto(v)) return n;
+    // Not whole, or out of range: dropping the fraction must leave a qint64.
+    const double t = v.isDouble() ? std::trunc(v.toDouble()) : 0;
+    if (!v.isDouble() || !(t >= -9223372036854775808.0 && t < 9223372036854775808.0))
+        falla(key, "se esperaba un número");
+    return static_cast<qint64>(t);
 }
 
 qint64 enteroTruncado(const QJsonObject& o, const char* key)
@@ -94,7 +108,7 @@ std::optional<QString> idOpcional(const QJsonObject& o, const char* key)
     const QJsonValue v = o.value(QLatin1String(key));
     if (ausente(v)) return std::nullopt;
     if (v.isString()) return v.toString();
-    if (esEntero(v)) return QString::number(v.toInteger());
+    if (const std::optional<qint64> n = enteroExacto(v)) return QString::number(*n);
     falla(key, "identificador inválido");
 }
 
@@ -110,7 +124,7 @@ bool booleano(const QJsonObject& o, const char* key, bool siFalta)
     const QJsonValue v = o.value(QLatin1String(key));
     if (ausente(v)) return siFalta;
     if (v.isBool()) return v.toBool();
-    if (esEntero(v)) return v.toInteger() != 0;
+    if (const std::optional<qint64> n = enteroExacto(v)) return *n != 0;
     falla(key, "se esperaba verdadero o falso");
 }
 

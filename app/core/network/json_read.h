@@ -33,7 +33,7 @@ QDateTime fechaHora(const QJsonObject& o, const char* key);
 std::optional<QDateTime> fechaHoraOpcional(const QJsonObject& o, const char* key);
 std::optional<QDateTime> parseFechaHora(const QString& iso);
 
-// True when v is a JSON number with no fractional part.
+// True when v is a JSON number with no fractional part that fits in a qint64.
 bool esEntero(const QJsonValue& v);
 
 }  // namespace json
