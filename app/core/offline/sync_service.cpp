@@ -5,6 +5,7 @@
 #include "core/offline/app_database.h"
 #include "core/offline/operaciones_pendientes.h"
 #include "core/offline/pull_dividido.h"
+#include "core/offline/pull_filas.h"
 #include "core/offline/sync_api_service.h"
 #include "core/state/app_scope.h"
 #include "core/storage/secure_storage_service.h"
@@ -23,106 +24,11 @@
 
 namespace {
 
-// A pulled date-time; stored as whole seconds, so no local-time conversion here.
-QDateTime fechaRapida(const QString& iso, const char* key)
-{
-    QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    if (dt.isValid()) return dt;
-    if (auto p = json::parseFechaHora(iso)) return *p;
-    throw ParseError(QStringLiteral("Dato inválido en \"%1\": fecha inválida.").arg(QLatin1String(key)));
-}
-std::optional<QDateTime> fechaOpcional(const QJsonObject& o, const char* key)
-{
-    auto t = json::textoOpcional(o, key);
-    if (!t) return std::nullopt;
-    return fechaRapida(*t, key);
-}
-QDateTime fecha(const QJsonObject& o, const char* key)
-{
-    auto v = fechaOpcional(o, key);
-    if (!v) throw ParseError(QStringLiteral("Dato inválido en \"%1\": falta.").arg(QLatin1String(key)));
-    return *v;
-}
-
 QJsonObject objetoDe(const QJsonValue& v, const char* lista)
 {
     if (!v.isObject())
         throw ParseError(QStringLiteral("Dato inválido en \"%1\": se esperaba un objeto.").arg(QLatin1String(lista)));
     return v.toObject();
-}
-
-LocalCliente clienteDe(const QJsonObject& o)
-{
-    LocalCliente c;
-    c.id = json::id(o);
-    c.nombre = json::texto(o, "nombre");
-    c.dniCuit = json::textoOpcional(o, "dni_cuit");
-    c.condicionIva = json::textoOpcional(o, "condicion_iva").value_or(QStringLiteral("consumidor_final"));
-    c.direccion = json::textoOpcional(o, "direccion");
-    c.telefono = json::textoOpcional(o, "telefono");
-    c.email = json::textoOpcional(o, "email");
-    c.zona = json::textoOpcional(o, "zona");
-    c.porcentajeDescuento = json::enteroTruncadoOpcional(o, "porcentaje_descuento").value_or(0);
-    c.activo = json::booleano(o, "activo", true);
-    c.limiteCuentaCorriente = json::enteroTruncadoOpcional(o, "limite_cuenta_corriente");
-    c.version = json::enteroOpcional(o, "version").value_or(1);
-    return c;
-}
-
-LocalCaja cajaDe(const QJsonObject& o)
-{
-    LocalCaja c;
-    c.id = json::id(o);
-    c.montoInicial = json::entero(o, "monto_inicial");
-    c.montoFinalDeclarado = json::enteroOpcional(o, "monto_final_declarado");
-    c.montoFinalCalculado = json::enteroOpcional(o, "monto_final_calculado");
-    c.diferencia = json::enteroOpcional(o, "diferencia");
-    c.estado = json::texto(o, "estado");
-    c.deviceId = json::textoOpcional(o, "device_id").value_or(QString());
-    c.nombreDispositivo = json::textoOpcional(o, "nombre_dispositivo");
-    c.ocurridaEn = fecha(o, "created_at");
-    c.cerradaEn = fechaOpcional(o, "cerrada_at");
-    return c;
-}
-
-LocalCajaMovimiento movimientoDe(const QJsonObject& o)
-{
-    LocalCajaMovimiento m;
-    m.id = json::id(o);
-    m.cajaId = json::id(o, "caja_id");
-    m.tipo = json::texto(o, "tipo");
-    m.monto = json::entero(o, "monto");
-    m.nota = json::textoOpcional(o, "nota").value_or(QString());
-    m.ocurridaEn = fecha(o, "created_at");
-    return m;
-}
-
-LocalVenta ventaDe(const QJsonObject& o)
-{
-    LocalVenta v;
-    v.id = json::id(o);
-    v.numero = json::enteroOpcional(o, "numero");
-    v.clienteId = json::idOpcional(o, "cliente_id");
-    v.formaPago = json::texto(o, "forma_pago");
-    v.tipoComprobante = json::texto(o, "tipo_comprobante");
-    v.subtotal = json::entero(o, "subtotal");
-    v.descuento = json::entero(o, "descuento");
-    v.total = json::entero(o, "total");
-    v.deviceId = json::textoOpcional(o, "device_id");
-    v.ocurridaEn = fecha(o, "created_at");
-    return v;
-}
-
-LocalVentaItem itemDe(const QJsonObject& o)
-{
-    LocalVentaItem i;
-    i.id = json::id(o);
-    i.ventaId = json::id(o, "venta_id");
-    i.articuloId = json::id(o, "articulo_id");
-    i.cantidad = json::entero(o, "cantidad");
-    i.precioUnitario = json::entero(o, "precio_unitario");
-    i.subtotal = json::entero(o, "subtotal");
-    return i;
 }
 
 // A pulled element that could not be read: like any element, it is skipped
@@ -475,24 +381,7 @@ QCoro::Task<void> SyncService::pushPendientes()
 
 LocalArticulo SyncService::companionArticuloFromServerJson(const QJsonObject& o)
 {
-    LocalArticulo a;
-    a.id = json::id(o);
-    a.codigoBarras = json::textoOpcional(o, "codigo_barras");
-    a.codigoInterno = json::textoOpcional(o, "codigo_interno");
-    a.descripcion = json::texto(o, "descripcion");
-    a.marca = json::textoOpcional(o, "marca");
-    a.rubro = json::textoOpcional(o, "rubro");
-    a.imagenUrl = json::textoOpcional(o, "imagen_url");
-    a.precioCosto = json::entero(o, "precio_costo");
-    a.precioVenta = json::entero(o, "precio_venta");
-    a.precioPromocional = json::enteroTruncadoOpcional(o, "precio_promocional");
-    a.promocionDesde = fechaOpcional(o, "promocion_desde");
-    a.promocionHasta = fechaOpcional(o, "promocion_hasta");
-    a.activo = json::booleano(o, "activo", true);
-    a.stockActual = std::nullopt;
-    a.version = json::enteroOpcional(o, "version").value_or(1);
-    a.pendienteSync = false;
-    return a;
+    return pull_filas::articulo(o);
 }
 
 QCoro::Task<void> SyncService::pull()
@@ -514,9 +403,8 @@ QCoro::Task<void> SyncService::aplicarPull(QByteArray bytes)
     // thread writes the pieces before them. Only a reply of unusual shape is
     // decoded whole; its tree is then freed on a pool thread, so the UI thread
     // only hands things along.
-    // Note: GCC 12 destroys temporaries of a co_await expression twice, so
-    // nothing with a destructor (closures with captures, QString, QJson*) is
-    // built inside one in this file: they are named locals first.
+    // Closures that capture by copy are named locals before their co_await:
+    // the coroutine rule (docs/architecture.md).
     struct Arbol {
         QFuture<Decodificado> decodificando;
         Decodificado dec;
@@ -578,12 +466,12 @@ QCoro::Task<void> SyncService::aplicarPull(QByteArray bytes)
         try {
             if (a.dec.division) {
                 std::vector<Tuberia::Mapeador> mapeadores{
-                    mapeadorDe<LocalArticulo>(0, &companionArticuloFromServerJson, todos),
-                    mapeadorDe<LocalCliente>(1, &clienteDe, todos),
-                    mapeadorDe<LocalCaja>(2, &cajaDe, todos),
-                    mapeadorDe<LocalCajaMovimiento>(3, &movimientoDe, sinVentas),
-                    mapeadorDe<LocalVenta>(4, &ventaDe, todos),
-                    mapeadorDe<LocalVentaItem>(5, &itemDe, todos)};
+                    mapeadorDe<LocalArticulo>(0, &pull_filas::articulo, todos),
+                    mapeadorDe<LocalCliente>(1, &pull_filas::cliente, todos),
+                    mapeadorDe<LocalCaja>(2, &pull_filas::caja, todos),
+                    mapeadorDe<LocalCajaMovimiento>(3, &pull_filas::movimiento, sinVentas),
+                    mapeadorDe<LocalVenta>(4, &pull_filas::venta, todos),
+                    mapeadorDe<LocalVentaItem>(5, &pull_filas::item, todos)};
                 tuberia = std::make_shared<Tuberia>(bytes, std::move(*a.dec.division), std::move(mapeadores));
                 a.dec.division.reset();
                 QThread* hilo = QThread::create([tuberia] { tuberia->producir(); });
@@ -591,18 +479,18 @@ QCoro::Task<void> SyncService::aplicarPull(QByteArray bytes)
                 QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
                 hilo->start();
             }
-            const auto articulos
-                = fuenteDe<LocalArticulo>(tuberia, 0, a.listas[0], &companionArticuloFromServerJson, todos);
+            const auto articulos = fuenteDe<LocalArticulo>(tuberia, 0, a.listas[0], &pull_filas::articulo, todos);
             co_await merge(db_, articulos, true);
-            const auto clientes = fuenteDe<LocalCliente>(tuberia, 1, a.listas[1], &clienteDe, todos);
+            const auto clientes = fuenteDe<LocalCliente>(tuberia, 1, a.listas[1], &pull_filas::cliente, todos);
             co_await merge(db_, clientes, true);
-            const auto cajas = fuenteDe<LocalCaja>(tuberia, 2, a.listas[2], &cajaDe, todos);
+            const auto cajas = fuenteDe<LocalCaja>(tuberia, 2, a.listas[2], &pull_filas::caja, todos);
             co_await merge(db_, cajas, true);
-            const auto movimientos = fuenteDe<LocalCajaMovimiento>(tuberia, 3, a.listas[3], &movimientoDe, sinVentas);
+            const auto movimientos
+                = fuenteDe<LocalCajaMovimiento>(tuberia, 3, a.listas[3], &pull_filas::movimiento, sinVentas);
             co_await merge(db_, movimientos, true);
-            const auto ventas = fuenteDe<LocalVenta>(tuberia, 4, a.listas[4], &ventaDe, todos);
+            const auto ventas = fuenteDe<LocalVenta>(tuberia, 4, a.listas[4], &pull_filas::venta, todos);
             co_await merge(db_, ventas, true);
-            const auto items = fuenteDe<LocalVentaItem>(tuberia, 5, a.listas[5], &itemDe, todos);
+            const auto items = fuenteDe<LocalVentaItem>(tuberia, 5, a.listas[5], &pull_filas::item, todos);
             co_await merge(db_, items, false);
         } catch (...) {
             error = std::current_exception();
