@@ -75,7 +75,7 @@ QCoro::Task<> EmparejamientoController::iniciar()
     emparejado_ = false;
     error_.reset();
     Q_EMIT changed();
-    // A named task: temporaries of a co_await expression are unsafe with GCC 12 (see app_database.h).
+    // A named task before the co_await: the coroutine rule (docs/architecture.md).
     QCoro::Task<> inicio = correrInicio(QPointer<EmparejamientoController>(this), servicios_, turno);
     co_await std::move(inicio);
 }
@@ -99,7 +99,7 @@ QCoro::Task<> EmparejamientoController::correrInicio(QPointer<EmparejamientoCont
             // a reply nothing is known of it, so it is kept for the next opening.
             std::exception_ptr falla;
             try {
-                // Tasks are named locals before co_await (the GCC 12 note in app_database.h).
+                // A named task before the co_await: the coroutine rule (docs/architecture.md).
                 QCoro::Task<QString> pareo = s->parear(guardada->pairingToken);
                 (void)co_await std::move(pareo);
                 sesion = guardada;

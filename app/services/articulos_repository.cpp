@@ -51,9 +51,8 @@ QCoro::Task<ArticulosPage> ArticulosRepository::listarOffline(std::optional<QStr
     const QDateTime ahora = QDateTime::currentDateTime();
     // The rows are read and turned into models on the database thread: a
     // broad search can match tens of thousands of articles. Captured by
-    // reference: the lambda runs while this coroutine waits (and a lambda
-    // holding a QString by value as a temporary inside co_await is destroyed
-    // twice by GCC 12).
+    // reference: the lambda runs while this coroutine waits (and the
+    // coroutine rule of docs/architecture.md allows no copy capture here).
     ArticulosPage page = co_await db_.batch([&texto, &ahora](DbTx& tx) {
         std::vector<LocalArticulo> filas;
         if (texto.isEmpty()) {

@@ -59,7 +59,6 @@ ClientesRepository::ClientesRepository(AppScope& scope)
 
 QCoro::Task<PaginatedResponse<ClienteModel>> ClientesRepository::listar(QString search)
 {
-    // Built before the co_await: GCC 12 mishandles temporaries inside co_await expressions.
     std::optional<QString> filtro;
     if (!search.isEmpty()) filtro = search;
     QJsonValue reply;

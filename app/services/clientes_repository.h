@@ -33,13 +33,13 @@ public:
     // GET /clientes; "search" only when the text is not empty. Without any
     // reply from the server, the customers of the local mirror
     // (listarOffline), marked sinConexion.
-    QCoro::Task<PaginatedResponse<ClienteModel>> listar(QString search = {});
+    QCoro::Task<PaginatedResponse<ClienteModel>> listar(QString search = QString());
     // The local mirror's customers whose name or DNI/CUIT contains the
     // trimmed search, compared without case or accents (the DNI/CUIT also
     // without its dots, dashes and blanks), customers created offline
     // included; by name, at most one page (kPaginaOffline). Every customer
     // when the search is empty.
-    QCoro::Task<PaginatedResponse<ClienteModel>> listarOffline(QString search = {});
+    QCoro::Task<PaginatedResponse<ClienteModel>> listarOffline(QString search = QString());
     static constexpr int kPaginaOffline = 50;
     QCoro::Task<ClienteModel> ver(QString id);
     // POST /clientes. Without any reply from the server the customer is

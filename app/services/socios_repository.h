@@ -19,7 +19,7 @@ public:
     explicit SociosRepository(AppScope& scope);
 
     // The first page; "search" with the trimmed text, none when it is blank.
-    QCoro::Task<PaginatedResponse<SocioModel>> listar(QString search = {});
+    QCoro::Task<PaginatedResponse<SocioModel>> listar(QString search = QString());
     QCoro::Task<SocioModel> ver(QString id);
     QCoro::Task<SocioModel> crear(SocioBorrador socio);
     QCoro::Task<SocioModel> actualizar(QString id, SocioBorrador socio);

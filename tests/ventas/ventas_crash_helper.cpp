@@ -60,7 +60,7 @@ QCoro::Task<void> vender(VentasRepository& repo)
 {
     const QList<CartItem> items{CartItem{articulo("a1", 1000), 1}, CartItem{articulo("a2", 250), 2},
                                 CartItem{articulo("a3", 99), 3}};
-    // A named local: GCC 12 mishandles braced temporaries inside co_await expressions.
+    // An aggregate: a named local before the co_await (the coroutine rule).
     NuevaVenta venta{std::nullopt, true, QStringLiteral("efectivo"),
                      QStringLiteral("0f8c1e52-3f5e-4c1b-9a57-6b1d2c3e4f50"), items};
     co_await repo.crear(std::move(venta));

@@ -222,8 +222,6 @@ QCoro::Task<QJsonValue> ApiClient::sendJson(QByteArray verb, QString path, QJson
 
 QCoro::Task<QJsonValue> ApiClient::get(QString path, QueryParams query, HeaderList headers)
 {
-    // Arguments are named locals: GCC 12 may destroy temporaries of a co_await
-    // expression twice.
     QByteArray verb("GET");
     QJsonValue none(QJsonValue::Undefined);
     QJsonValue reply

@@ -63,22 +63,24 @@ public:
 
     // JSON calls: the reply body decoded (object, array, or null when empty).
     // Failures throw ApiError; a 2xx reply that is not JSON throws ParseError.
-    QCoro::Task<QJsonValue> get(QString path, QueryParams query = {}, HeaderList headers = {});
+    QCoro::Task<QJsonValue> get(QString path, QueryParams query = QueryParams(), HeaderList headers = HeaderList());
     QCoro::Task<QJsonValue> post(QString path, QJsonValue body = QJsonValue(QJsonValue::Undefined),
-                                 QueryParams query = {}, HeaderList headers = {});
+                                 QueryParams query = QueryParams(), HeaderList headers = HeaderList());
     QCoro::Task<QJsonValue> put(QString path, QJsonValue body = QJsonValue(QJsonValue::Undefined),
-                                QueryParams query = {}, HeaderList headers = {});
+                                QueryParams query = QueryParams(), HeaderList headers = HeaderList());
     QCoro::Task<QJsonValue> del(QString path, QJsonValue body = QJsonValue(QJsonValue::Undefined),
-                                QueryParams query = {}, HeaderList headers = {});
+                                QueryParams query = QueryParams(), HeaderList headers = HeaderList());
     // application/x-www-form-urlencoded POST of the fields in order, each
     // percent-encoded like a query value.
-    QCoro::Task<QJsonValue> postForm(QString path, QueryParams fields, HeaderList headers = {});
+    QCoro::Task<QJsonValue> postForm(QString path, QueryParams fields, HeaderList headers = HeaderList());
     // multipart/form-data POST.
-    QCoro::Task<QJsonValue> postMultipart(QString path, QList<MultipartField> fields, HeaderList headers = {});
+    QCoro::Task<QJsonValue> postMultipart(QString path, QList<MultipartField> fields,
+                                          HeaderList headers = HeaderList());
     // GET returning the raw bytes of a 2xx reply (file downloads, the sync
     // pull). The request runs on a thread of its own, so receiving a large
     // body never holds the UI thread; the same headers and time-outs apply.
-    QCoro::Task<QByteArray> getBytes(QString path, QueryParams query = {}, HeaderList headers = {});
+    QCoro::Task<QByteArray> getBytes(QString path, QueryParams query = QueryParams(),
+                                     HeaderList headers = HeaderList());
 
     // The full URL of a path under the base, with the query encoded.
     QUrl urlFor(const QString& path, const QueryParams& query = {}) const;

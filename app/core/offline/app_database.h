@@ -37,10 +37,9 @@
 //                     QStringLiteral("id = ?"), {cajaId});
 //   });
 //
-// Rules: capture by reference ([&]) as above. GCC 12 destroys the temporaries
-// of a co_await expression twice: a closure capturing by value something with
-// a destructor (a QString, a row) must be a named local before the co_await.
-// The lambda runs on the database thread. It may read and write the
+// Rules: capture by reference ([&]) as above; a closure that captures by copy
+// is a named local before the co_await (the coroutine rule,
+// docs/architecture.md). The lambda runs on the database thread. It may read and write the
 // variables it captures by reference (the awaiting coroutine is suspended
 // meanwhile) but must not touch widgets or other UI-thread objects. Only pass
 // SQL text written in code; every value goes through the bound parameters.
@@ -205,7 +204,7 @@ public:
         };
         if constexpr (std::is_void_v<T>) {
             enviar([fn = std::move(fn)](DbTx& tx) mutable { fn(tx); }, fin);
-            Espera<void> espera{this, std::move(future)};  // a named local: see the GCC 12 note above
+            Espera<void> espera{this, std::move(future)};  // a named local: the coroutine rule
             co_await espera;
             entregarAvisos();
         } else {
@@ -247,7 +246,7 @@ public:
         }
     };
 
-    // Build it as a named local before co_await (the GCC 12 note above).
+    // An aggregate: build it as a named local before co_await (the coroutine rule).
     template <class T> Espera<T> esperar(QFuture<T> future) { return Espera<T>{this, std::move(future)}; }
 
     // Schema version stored in the file (PRAGMA user_version).

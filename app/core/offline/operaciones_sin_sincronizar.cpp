@@ -125,7 +125,7 @@ QCoro::Task<QList<OperacionSinSincronizar>> listarOperacionesSinSincronizar(AppD
 QCoro::Task<bool> reintentarOperacion(AppDatabase& db, qint64 id)
 {
     // The id is kept, so the operation replays in the place it was queued.
-    co_return co_await db.batch([id](DbTx& tx) {
+    co_return co_await db.batch([&id](DbTx& tx) {
         return tx.ejecutar(QStringLiteral("UPDATE \"operaciones_pendientes\" SET \"estado\" = 'pendiente' "
                                           "WHERE \"id\" = ? AND \"estado\" = 'fallida'"),
                            {id}, {QLatin1String(OperacionesPendiente::kTabla)})
@@ -135,7 +135,7 @@ QCoro::Task<bool> reintentarOperacion(AppDatabase& db, qint64 id)
 
 QCoro::Task<bool> descartarOperacion(AppDatabase& db, qint64 id)
 {
-    co_return co_await db.batch([id](DbTx& tx) {
+    co_return co_await db.batch([&id](DbTx& tx) {
         const auto op
             = tx.seleccionarUno<OperacionesPendiente>(QStringLiteral("\"id\" = ? AND \"estado\" = 'fallida'"), {id});
         if (!op) return false;

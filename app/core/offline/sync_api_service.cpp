@@ -12,13 +12,13 @@ QCoro::Task<QByteArray> SyncApiService::pull(std::optional<QString> since)
 {
     QueryParams query;
     if (since) query.append({QStringLiteral("since"), *since});
-    const QString path = QStringLiteral("/sync/pull");  // (no temporaries inside co_await: GCC 12)
+    const QString path = QStringLiteral("/sync/pull");
     co_return co_await api_.getBytes(path, query);
 }
 
 QCoro::Task<void> SyncApiService::push(QJsonObject changes, QString deviceId)
 {
-    // (The body is built before the co_await: GCC 12 miscompiles braced lists inside one.)
+    // Built on statements of its own: the coroutine rule (docs/architecture.md).
     QJsonObject body;
     body.insert(QStringLiteral("device_id"), deviceId);
     body.insert(QStringLiteral("changes"), changes);

@@ -217,7 +217,7 @@ QCoro::Task<void> ReverbClient::suscribir(quint64 conexion, QString socketId)
     QPointer<ReverbClient> self(this);
     QueryParams campos{{QStringLiteral("socket_id"), socketId}, {QStringLiteral("channel_name"), canal_}};
     HeaderList headers{{"Authorization", "Bearer " + token_.toUtf8()}, {"Accept", "application/json"}};
-    // Named locals: GCC 12 may destroy temporaries of a co_await expression twice.
+    // Named locals before the co_await: the coroutine rule (docs/architecture.md).
     QString ruta = QStringLiteral("/broadcasting/auth");
     QString auth;
     QString motivo;
