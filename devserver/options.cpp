@@ -84,6 +84,13 @@ Options parseOptions(const QStringList& arguments)
     const QCommandLineOption dropOption(QStringLiteral("drop"),
                                         QStringLiteral("Corta la conexión sin responder a METODO:RUTA (repetible)."),
                                         QStringLiteral("METODO:RUTA"));
+    const QCommandLineOption dropRandom(
+        QStringLiteral("drop-random"),
+        QStringLiteral("Corta sin responder una parte P (0 a 1) de los pedidos: la mitad antes de atenderlos y la "
+                       "otra mitad después."),
+        QStringLiteral("P"), QStringLiteral("0"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Semilla de --drop-random (por omisión 1)."),
+                                  QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
                                      QStringLiteral("Escribe una línea por pedido en stderr."));
     const QCommandLineOption appVersion(QStringLiteral("app-version"), QStringLiteral("Versión publicada del cliente."),
@@ -123,9 +130,10 @@ Options parseOptions(const QStringList& arguments)
     const QCommandLineOption pointStep(QStringLiteral("point-step-ms"),
                                        QStringLiteral("Tiempo entre los estados de un cobro con Point."),
                                        QStringLiteral("N"), QStringLiteral("1700"));
-    parser.addOptions({port,           data,        reset,        latency,  failOption, dropOption,  verbose,
-                       appVersion,     latestBuild, minimumBuild, hoy,      wsPort,     realtimeKey, realtimeAppId,
-                       realtimeSecret, downloadUrl, notes,        arcaDown, arcaRetry,  pointStep});
+    parser.addOptions({port,       data,     reset,       latency,       failOption,     dropOption,
+                       dropRandom, seed,     verbose,     appVersion,    latestBuild,    minimumBuild,
+                       hoy,        wsPort,   realtimeKey, realtimeAppId, realtimeSecret, downloadUrl,
+                       notes,      arcaDown, arcaRetry,   pointStep});
     parser.process(arguments);
 
     Options options;
@@ -145,6 +153,11 @@ Options parseOptions(const QStringList& arguments)
 
     options.latencyMs = parser.value(latency).toInt(&ok);
     if (!ok || options.latencyMs < 0) fail(QStringLiteral("--latency-ms inválido"));
+
+    options.dropRandom = parser.value(dropRandom).toDouble(&ok);
+    if (!ok || options.dropRandom < 0 || options.dropRandom > 1) fail(QStringLiteral("--drop-random inválido"));
+    options.dropSeed = parser.value(seed).toULongLong(&ok);
+    if (!ok) fail(QStringLiteral("--seed inválido"));
 
     options.reset = parser.isSet(reset);
     options.verbose = parser.isSet(verbose);

@@ -31,6 +31,11 @@ struct Options {
     int latencyMs = 0;
     QList<FaultRule> failures;
     QList<FaultRule> drops;
+    // Share (0..1) of API requests whose connection is closed without a
+    // reply, half of them before serving the request and half after (the
+    // request took effect, the reply is lost); the choice follows dropSeed.
+    double dropRandom = 0;
+    quint64 dropSeed = 1;
     bool verbose = false;
     // The gym side's "today" (memberships, expirations, check-ins); none: the
     // current date in Argentine time.

@@ -107,7 +107,8 @@ const Router::Route* Router::match(const QString& method, const QString& path, Q
 // ---- Server ----------------------------------------------------------------
 
 Server::Server(Db& db, const Router& router, const Options& options, QObject* parent)
-    : QAbstractHttpServer(parent), db_(db), router_(router), options_(options)
+    : QAbstractHttpServer(parent), db_(db), router_(router), options_(options),
+      random_(quint32(options.dropSeed ^ (options.dropSeed >> 32)))
 {
 }
 
@@ -156,6 +157,19 @@ void Server::respond(QTcpSocket* socket, const Incoming& incoming)
         }
     }
 
+    // Random drops: before serving, or after serving (the reply is lost).
+    bool dropAfter = false;
+    if (options_.dropRandom > 0 && !apiPath.isNull()) {
+        const double r = random_.generateDouble();
+        if (r < options_.dropRandom / 2) {
+            if (options_.verbose)
+                std::fprintf(stderr, "%s %s cortada antes\n", qPrintable(incoming.method), qPrintable(fullPath));
+            socket->abort();
+            return;
+        }
+        dropAfter = r < options_.dropRandom;
+    }
+
     Response response;
     bool injected = false;
     for (const FaultRule& rule : options_.failures) {
@@ -166,6 +180,13 @@ void Server::respond(QTcpSocket* socket, const Incoming& incoming)
         }
     }
     if (!injected) response = process(incoming);
+    if (dropAfter) {
+        if (options_.verbose)
+            std::fprintf(stderr, "%s %s %d cortada después\n", qPrintable(incoming.method), qPrintable(fullPath),
+                         response.status);
+        socket->abort();
+        return;
+    }
 
     const bool close = incoming.headers.value("connection").toLower() == "close";
     write(socket, response, close);

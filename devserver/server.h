@@ -7,6 +7,7 @@
 #include "options.h"
 
 #include <QAbstractHttpServer>
+#include <QRandomGenerator>
 
 #include <functional>
 #include <vector>
@@ -89,6 +90,7 @@ private:
     Db& db_;
     const Router& router_;
     const Options& options_;
+    QRandomGenerator random_;  // --drop-random
 };
 
 }  // namespace devserver

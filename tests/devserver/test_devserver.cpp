@@ -25,6 +25,7 @@ private slots:
     void cashFiguresFollowSalesAndMovements();
     void pullReturnsWritesSinceTheLastPullOnly();
     void faultOptions();
+    void randomDropsCutBeforeOrAfterServing();
 
 private:
     QJsonObject articleByCode(const QString& code, const QString& token);
@@ -678,6 +679,42 @@ void TestDevServer::faultOptions()
     QVERIFY(dropped.body.isEmpty());
     // Dropped before being served: the sale does not exist, the server goes on.
     QCOMPARE(client.get(QStringLiteral("/ventas/") + ventaId, token).status, 404);
+}
+
+// --drop-random: a share of the requests gets no reply; of those, some were
+// served (the customer exists) and some were not. Replies that came are real.
+void TestDevServer::randomDropsCutBeforeOrAfterServing()
+{
+    ServerProcess faulty(
+        {QStringLiteral("--drop-random"), QStringLiteral("0.6"), QStringLiteral("--seed"), QStringLiteral("3")});
+    QVERIFY2(faulty.base().isValid(), qPrintable(faulty.startLine()));
+    Client client;
+    client.setBase(faulty.base());
+    QString token;
+    for (int i = 0; i < 50 && token.isEmpty(); ++i)
+        token = client.login(kOwner, QString::fromLatin1(kPassword)).json()[QLatin1String("token")].toString();
+    QVERIFY(!token.isEmpty());
+
+    QStringList conRespuesta, sinRespuesta;
+    for (int i = 0; i < 30; ++i) {
+        const QString id = newId();
+        const Reply r
+            = client.post(QStringLiteral("/clientes"),
+                          {{QStringLiteral("id"), id}, {QStringLiteral("nombre"), QStringLiteral("Ana")}}, token);
+        (r.status == 0 ? sinRespuesta : conRespuesta) << id;
+    }
+    const auto existe = [&](const QString& id) {
+        int status = 0;
+        for (int intento = 0; intento < 100 && status == 0; ++intento)
+            status = client.get(QStringLiteral("/clientes/") + id, token).status;
+        return status == 200;
+    };
+    int servidas = 0;
+    for (const QString& id : std::as_const(sinRespuesta)) servidas += existe(id) ? 1 : 0;
+    for (const QString& id : std::as_const(conRespuesta)) QVERIFY(existe(id));
+    QVERIFY2(!conRespuesta.isEmpty(), "some requests got their reply");
+    QVERIFY2(servidas > 0, "some cut requests had been served");
+    QVERIFY2(servidas < sinRespuesta.size(), "some cut requests had not been served");
 }
 
 QTEST_GUILESS_MAIN(TestDevServer)
