@@ -1,9 +1,10 @@
 #pragma once
 // korvale-devserver as a child process for end-to-end tests: started on the
-// given port (0: a free one) over a data file; the base URL and the port are
-// read from its start-up line, and so is the realtime port (a free one unless
-// extra arguments give "--ws-port"). The test target defines KORVALE_DEVSERVER
-// as the path of the executable.
+// given port (0: a free one) over a data file, with any extra options (fault
+// injection); the base URL and the port are read from its start-up line, and
+// so is the realtime port (a free one unless extra arguments give
+// "--ws-port"). The test target defines KORVALE_DEVSERVER as the path of the
+// executable.
 
 #include <QProcess>
 #include <QRegularExpression>
