@@ -21,21 +21,23 @@ QCoro::Task<QJsonValue> CajaApiService::actual(QString deviceId)
 }
 
 QCoro::Task<QJsonValue> CajaApiService::abrir(QString deviceId, qint64 montoInicial,
-                                              std::optional<QString> nombreDispositivo)
+                                              std::optional<QString> nombreDispositivo, std::optional<QString> id)
 {
-    const QJsonObject body{{QStringLiteral("monto_inicial"), montoInicial},
-                           {QStringLiteral("device_id"), deviceId},
-                           {QStringLiteral("nombre_dispositivo"), textoONull(nombreDispositivo)}};
+    QJsonObject body{{QStringLiteral("monto_inicial"), montoInicial},
+                     {QStringLiteral("device_id"), deviceId},
+                     {QStringLiteral("nombre_dispositivo"), textoONull(nombreDispositivo)}};
+    if (id) body.insert(QStringLiteral("id"), *id);
     co_return co_await api_.post(QStringLiteral("/caja/abrir"), body);
 }
 
 QCoro::Task<QJsonValue> CajaApiService::registrarMovimiento(QString deviceId, qint64 monto, std::optional<QString> nota,
-                                                            QString tipo)
+                                                            QString tipo, std::optional<QString> id)
 {
-    const QJsonObject body{{QStringLiteral("tipo"), tipo},
-                           {QStringLiteral("monto"), monto},
-                           {QStringLiteral("nota"), textoONull(nota)},
-                           {QStringLiteral("device_id"), deviceId}};
+    QJsonObject body{{QStringLiteral("tipo"), tipo},
+                     {QStringLiteral("monto"), monto},
+                     {QStringLiteral("nota"), textoONull(nota)},
+                     {QStringLiteral("device_id"), deviceId}};
+    if (id) body.insert(QStringLiteral("id"), *id);
     co_return co_await api_.post(QStringLiteral("/caja/movimiento"), body);
 }
 

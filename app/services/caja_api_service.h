@@ -18,11 +18,13 @@ public:
 
     // GET /caja/actual?device_id=…: the open shift of the device (404 when none).
     QCoro::Task<QJsonValue> actual(QString deviceId);
-    // POST /caja/abrir {"monto_inicial", "device_id", "nombre_dispositivo" (null when none)}.
-    QCoro::Task<QJsonValue> abrir(QString deviceId, qint64 montoInicial, std::optional<QString> nombreDispositivo);
-    // POST /caja/movimiento {"tipo", "monto", "nota" (null when none), "device_id"}.
+    // POST /caja/abrir {"monto_inicial", "device_id", "nombre_dispositivo" (null when none)}, with "id" first
+    // when given (the server keeps the shift under it, and a repeated request finds it).
+    QCoro::Task<QJsonValue> abrir(QString deviceId, qint64 montoInicial, std::optional<QString> nombreDispositivo,
+                                  std::optional<QString> id = std::optional<QString>());
+    // POST /caja/movimiento {"tipo", "monto", "nota" (null when none), "device_id"}, with "id" when given.
     QCoro::Task<QJsonValue> registrarMovimiento(QString deviceId, qint64 monto, std::optional<QString> nota,
-                                                QString tipo);
+                                                QString tipo, std::optional<QString> id = std::optional<QString>());
     // POST /caja/cerrar {"monto_final_declarado", "device_id"}: the closed shift.
     QCoro::Task<QJsonValue> cerrar(qint64 montoFinalDeclarado, QString deviceId);
     // GET /caja/historial: paginated envelope of shifts.

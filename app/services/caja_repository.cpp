@@ -23,6 +23,11 @@ QString nuevoId()
 
 const QString kFiltroAbierta = QStringLiteral("\"estado\" = 'abierta' AND \"device_id\" = ?");
 
+// Cash operations made offline that still wait for the replay.
+const QString kCajaEnCola = QStringLiteral(
+    "SELECT COUNT(*) FROM \"operaciones_pendientes\" WHERE \"estado\" = 'pendiente' AND \"tipo_operacion\" IN "
+    "('abrir_caja', 'registrar_movimiento', 'cerrar_caja')");
+
 // What the log may say of a reply body: its shape (the field names of an
 // object, the length of a list), never its values, which name people and
 // amounts.
@@ -82,9 +87,17 @@ CajaRepository& cajaRepositoryProvider(AppScope& scope)
     return scope.get<CajaRepository>();
 }
 
+QCoro::Task<bool> CajaRepository::cajaEnCola()
+{
+    const qint64 n = co_await db_.batch([](DbTx& tx) { return tx.entero(kCajaEnCola); });
+    co_return n > 0;
+}
+
 QCoro::Task<std::optional<CajaModel>> CajaRepository::actual()
 {
     const QString deviceId = co_await storage_.getOrCreateDeviceId();
+    // Until the queue is replayed the local shift is the one the cashier works.
+    if (co_await cajaEnCola()) co_return co_await actualOffline(deviceId);
     QJsonValue reply;
     try {
         reply = co_await api_.actual(deviceId);
@@ -125,23 +138,25 @@ QCoro::Task<CajaModel> CajaRepository::abrir(qint64 montoInicial)
 {
     const QString deviceId = co_await storage_.getOrCreateDeviceId();
     const std::optional<QString> nombre = nombreLimpio(co_await storage_.getDeviceNombre());
+    const QString id = nuevoId();
+    if (co_await cajaEnCola()) co_return co_await abrirOffline(deviceId, montoInicial, nombre, id);
     bool sinRespuesta = false;
     try {
-        const QJsonValue reply = co_await api_.abrir(deviceId, montoInicial, nombre);
+        const QJsonValue reply = co_await api_.abrir(deviceId, montoInicial, nombre, id);
         co_return cajaDeRespuesta(reply);
     } catch (const ApiError& e) {
         if (e.hasReply()) throw;
         sinRespuesta = true;
     }
     Q_ASSERT(sinRespuesta);
-    co_return co_await abrirOffline(deviceId, montoInicial, nombre);
+    co_return co_await abrirOffline(deviceId, montoInicial, nombre, id);
 }
 
 QCoro::Task<CajaModel> CajaRepository::abrirOffline(QString deviceId, qint64 montoInicial,
-                                                    std::optional<QString> nombreDispositivo)
+                                                    std::optional<QString> nombreDispositivo, std::optional<QString> id)
 {
     LocalCaja caja;
-    caja.id = nuevoId();
+    caja.id = id ? *id : nuevoId();
     caja.montoInicial = montoInicial;
     caja.estado = QStringLiteral("abierta");
     caja.deviceId = deviceId;
@@ -173,20 +188,23 @@ QCoro::Task<CajaModel> CajaRepository::abrirOffline(QString deviceId, qint64 mon
 QCoro::Task<CajaMovimientoModel> CajaRepository::registrarMovimiento(qint64 monto, QString nota, QString tipo)
 {
     const QString deviceId = co_await storage_.getOrCreateDeviceId();
+    const QString id = nuevoId();
+    if (co_await cajaEnCola()) co_return co_await registrarMovimientoOffline(deviceId, monto, nota, tipo, id);
     try {
-        const QJsonValue reply = co_await api_.registrarMovimiento(deviceId, monto, nota, tipo);
+        const QJsonValue reply = co_await api_.registrarMovimiento(deviceId, monto, nota, tipo, id);
         if (!reply.isObject()) throw ParseError(QStringLiteral("La respuesta del movimiento no es un objeto."));
         co_return CajaMovimientoModel::fromJson(reply.toObject());
     } catch (const ApiError& e) {
         if (e.hasReply()) throw;
     }
-    co_return co_await registrarMovimientoOffline(deviceId, monto, nota, tipo);
+    co_return co_await registrarMovimientoOffline(deviceId, monto, nota, tipo, id);
 }
 
 QCoro::Task<CajaMovimientoModel> CajaRepository::registrarMovimientoOffline(QString deviceId, qint64 monto,
-                                                                            QString nota, QString tipo)
+                                                                            QString nota, QString tipo,
+                                                                            std::optional<QString> idDado)
 {
-    const QString id = nuevoId();
+    const QString id = idDado ? *idDado : nuevoId();
     const QDateTime momento = ahora();
     QJsonObject body;
     body.insert(QStringLiteral("id"), id);
@@ -220,6 +238,7 @@ QCoro::Task<CajaMovimientoModel> CajaRepository::registrarMovimientoOffline(QStr
 QCoro::Task<CajaModel> CajaRepository::cerrar(qint64 montoFinalDeclarado)
 {
     const QString deviceId = co_await storage_.getOrCreateDeviceId();
+    if (co_await cajaEnCola()) co_return co_await cerrarOffline(deviceId, montoFinalDeclarado);
     try {
         const QJsonValue reply = co_await api_.cerrar(montoFinalDeclarado, deviceId);
         co_return cajaDeRespuesta(reply);

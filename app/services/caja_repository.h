@@ -4,6 +4,14 @@
 // at all (no network, time-out) the shift is opened, moved and closed in the
 // local tables and the same request is queued for replay. Each offline path
 // writes its local row(s) and queues its operation in one transaction.
+// An opening and a movement carry the id of their local row already online:
+// when the server served the request but its reply was lost, the replay of
+// the queued copy finds what the server made instead of making it twice.
+// While cash operations wait in the queue, the next ones (and the current
+// shift) stay local too: the server gets them in the order they were made,
+// never one made later before one made earlier (a movement or a closing
+// overtaking the queued opening it belongs to would be refused at the
+// replay, and lost).
 
 #include "core/network/paginated_response.h"
 #include "models/caja_model.h"
@@ -28,7 +36,7 @@ public:
     static std::unique_ptr<CajaRepository> create(AppScope& scope);
 
     // The open shift of this device; none when the server answers 404. Without
-    // a reply: the local open shift.
+    // a reply, or while cash operations wait in the queue: the local open shift.
     QCoro::Task<std::optional<CajaModel>> actual();
     QCoro::Task<CajaModel> abrir(qint64 montoInicial);
     // tipo: "ingreso" or "retiro"; monto positive.
@@ -38,18 +46,23 @@ public:
     // The first page of past shifts.
     QCoro::Task<PaginatedResponse<CajaModel>> historial();
 
-    // The offline variants (used when a call gets no reply).
+    // The offline variants (used when a call gets no reply). Without an id the
+    // new row gets a fresh one.
     QCoro::Task<std::optional<CajaModel>> actualOffline(QString deviceId);
-    QCoro::Task<CajaModel> abrirOffline(QString deviceId, qint64 montoInicial,
-                                        std::optional<QString> nombreDispositivo);
+    QCoro::Task<CajaModel> abrirOffline(QString deviceId, qint64 montoInicial, std::optional<QString> nombreDispositivo,
+                                        std::optional<QString> id = std::optional<QString>());
     QCoro::Task<CajaMovimientoModel> registrarMovimientoOffline(QString deviceId, qint64 monto, QString nota,
-                                                                QString tipo);
+                                                                QString tipo,
+                                                                std::optional<QString> id = std::optional<QString>());
     QCoro::Task<CajaModel> cerrarOffline(QString deviceId, qint64 montoFinalDeclarado);
 
     // The clock of the offline paths (tests pin it).
     std::function<QDateTime()> ahora = [] { return QDateTime::currentDateTime(); };
 
 private:
+    // Whether cash operations made offline wait in the queue.
+    QCoro::Task<bool> cajaEnCola();
+
     CajaApiService& api_;
     SecureStorageService& storage_;
     AppDatabase& db_;

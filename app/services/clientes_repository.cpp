@@ -109,6 +109,11 @@ QCoro::Task<ClienteModel> ClientesRepository::ver(QString id)
 
 QCoro::Task<ClienteModel> ClientesRepository::crear(QJsonObject body)
 {
+    // The new customer's id goes already with the online request: when the
+    // server served it but the reply was lost, the replay of the queued copy
+    // finds the customer instead of making a second one.
+    if (!body.value(QStringLiteral("id")).isString())
+        body.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     std::optional<ClienteModel> creado;
     try {
         const QJsonValue reply = co_await api_.crear(body);
@@ -134,7 +139,7 @@ QCoro::Task<ClienteModel> ClientesRepository::actualizar(QString id, ClienteBorr
 
 QCoro::Task<ClienteModel> ClientesRepository::crearSinConexion(QJsonObject body)
 {
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString id = body.value(QStringLiteral("id")).toString();
     const QDateTime ahora = reloj_();
     // Validates the body (a name is required) before anything is written.
     const ClienteModel cliente = ClienteModel::desdeCuerpoNuevo(id, body);

@@ -207,6 +207,94 @@ private Q_SLOTS:
         QVERIFY(f.cola().empty());
     }
 
+    // An opening or a movement carries its id already online, and the copy
+    // queued when the reply is lost carries the same: the server, which may
+    // have served the first, finds it at the replay instead of making another.
+    void sinRespuestaLaColaLlevaElIdEnviado_data()
+    {
+        QTest::addColumn<int>("operacion");
+        QTest::newRow("abrir") << 0;
+        QTest::newRow("movimiento") << 1;
+    }
+    void sinRespuestaLaColaLlevaElIdEnviado()
+    {
+        QFETCH(int, operacion);
+        CajaFixture f;
+        f.server.setFallback(ScriptedReply::drop());
+        if (operacion == 0) runTask(f.repo.abrir(1000));
+        if (operacion == 1) runTask(f.repo.registrarMovimiento(1000, "Cambio", "ingreso"));
+
+        // Every attempt (the network layer may send a dropped request again) carries the same id.
+        QVERIFY(!f.server.requests().isEmpty());
+        const QString enviado = f.server.requests()[0].json().toObject().value("id").toString();
+        QCOMPARE(QUuid::fromString(enviado).version(), QUuid::Random);
+        for (const RecordedRequest& r : f.server.requests())
+            QCOMPARE(r.json().toObject().value("id").toString(), enviado);
+        const auto cola = f.cola();
+        QCOMPARE(cola.size(), std::size_t(1));
+        QCOMPARE(cola[0].entidadLocalId, enviado);
+        QCOMPARE(CajaFixture::payload(cola[0]).value("id").toString(), enviado);
+    }
+
+    // While cash operations wait in the queue, the next ones join it even with
+    // the server back, and the current shift is the local one: the replay then
+    // posts them in the order they were made (a movement or closing sent ahead
+    // of its queued opening was refused at the replay, and lost).
+    void conCajaEnColaSigueLocal_data()
+    {
+        QTest::addColumn<int>("operacion");
+        QTest::addColumn<QString>("encolada");
+        QTest::newRow("abrir") << 0 << QStringLiteral("abrir_caja");
+        QTest::newRow("movimiento") << 1 << QStringLiteral("registrar_movimiento");
+        QTest::newRow("cerrar") << 2 << QStringLiteral("cerrar_caja");
+        QTest::newRow("actual") << 3 << QString();
+    }
+    void conCajaEnColaSigueLocal()
+    {
+        QFETCH(int, operacion);
+        QFETCH(QString, encolada);
+        CajaFixture f;
+        f.server.setFallback(ScriptedReply::drop());
+        const CajaModel abierta = runTask(f.repo.abrir(100000));
+        QCOMPARE(f.cola().size(), std::size_t(1));
+        f.server.clearRequests();
+        f.server.setFallback(ScriptedReply::json(201, cajaJson("c-servidor")));
+
+        if (operacion == 0) QVERIFY(runTask(f.repo.abrir(2000)).pendienteSync);
+        if (operacion == 1) runTask(f.repo.registrarMovimiento(1000, "Cambio", "ingreso"));
+        if (operacion == 2) QCOMPARE(runTask(f.repo.cerrar(5000)).id, abierta.id);
+        if (operacion == 3) {
+            const auto caja = runTask(f.repo.actual());
+            QVERIFY(caja && caja->pendienteSync);
+            QCOMPARE(caja->id, abierta.id);
+        }
+
+        QVERIFY(f.server.requests().isEmpty());
+        const auto cola = f.cola();
+        QCOMPARE(cola.size(), std::size_t(encolada.isEmpty() ? 1 : 2));
+        QCOMPARE(cola[0].tipoOperacion, QStringLiteral("abrir_caja"));
+        if (!encolada.isEmpty()) QCOMPARE(cola[1].tipoOperacion, encolada);
+    }
+
+    // Only cash operations still waiting hold the cash local: a rejected one
+    // (never replayed) or a waiting customer does not.
+    void sinCajaEsperandoVaAlServidor()
+    {
+        CajaFixture f;
+        f.run([](DbTx& tx) {
+            encolarOperacion(tx, QStringLiteral("c-rechazada"), QDateTime::currentDateTime(), QJsonObject(),
+                             tipos_operacion::kAbrirCaja);
+            tx.ejecutar(QStringLiteral("UPDATE operaciones_pendientes SET estado = 'fallida'"));
+            encolarOperacion(tx, QStringLiteral("cli-1"), QDateTime::currentDateTime(), QJsonObject(),
+                             tipos_operacion::kCrearCliente);
+        });
+        f.server.enqueue("POST", "/caja/abrir", ScriptedReply::json(201, cajaJson("c-1")));
+        const CajaModel caja = runTask(f.repo.abrir(1000));
+        QCOMPARE(caja.id, QStringLiteral("c-1"));
+        QVERIFY(!caja.pendienteSync);
+        QCOMPARE(f.cola().size(), std::size_t(2));
+    }
+
     void errorDelServidorNoUsaLaBase_data()
     {
         QTest::addColumn<QByteArray>("path");

@@ -10,6 +10,7 @@
 #include "support/test_registry.h"
 
 #include <QRegularExpression>
+#include <QUuid>
 #include <QtTest>
 
 class TestClientesRepository : public QObject {
@@ -24,7 +25,10 @@ private Q_SLOTS:
         const ClienteModel c = runTask(f.repo.crear(body));
         QCOMPARE(c.id, QStringLiteral("srv-1"));
         QCOMPARE(f.server.requests().size(), 1);
-        QCOMPARE(f.server.requests()[0].json().toObject(), body);
+        // The body as given, plus the new customer's id (a version-4 UUID).
+        QJsonObject enviado = f.server.requests()[0].json().toObject();
+        QCOMPARE(QUuid::fromString(enviado.take("id").toString()).version(), QUuid::Random);
+        QCOMPARE(enviado, body);
         QVERIFY(f.todas<LocalCliente>().empty());
         QVERIFY(f.todas<OperacionesPendiente>().empty());
     }
@@ -81,6 +85,8 @@ private Q_SLOTS:
         QCOMPARE(cola.size(), size_t(1));
         QCOMPARE(cola[0].tipoOperacion, QStringLiteral("crear_cliente"));
         QCOMPARE(cola[0].entidadLocalId, c.id);
+        // The id the lost request carried: a replay finds what the server may have made of it.
+        QCOMPARE(f.server.requests().value(0).json().toObject().value("id").toString(), c.id);
         QJsonObject esperado = body;
         esperado.insert("id", c.id);
         esperado.insert("ocurrida_en", "2026-03-01T10:05:09.120Z");

@@ -255,7 +255,10 @@ private Q_SLOTS:
         QCOMPARE(c.porcentajeDescuento, qint64(0));
         QVERIFY(c.activo);
         QVERIFY(!c.id.isEmpty());
-        QCOMPARE(s.f.server.requests()[0].json().toObject(),
+        // The form's fields, plus the id the offline customer keeps.
+        QJsonObject enviado = s.f.server.requests()[0].json().toObject();
+        QCOMPARE(enviado.take("id").toString(), c.id);
+        QCOMPARE(enviado,
                  (QJsonObject{{"nombre", "Carla Ruiz"}, {"condicion_iva", "consumidor_final"}, {"telefono", "1155"}}));
         QCOMPARE(s.valor(), QStringLiteral("Carla Ruiz"));
         QTRY_VERIFY(!s.campo->buscadorAbierto());
