@@ -1,0 +1,34 @@
+#pragma once
+// Routines and own exercises as models. Every call needs the server: routines
+// have no local copy and no offline path.
+
+#include "models/rutina_borrador.h"
+#include "models/rutina_model.h"
+#include "services/rutinas_api_service.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QCoroTask>
+
+#include <optional>
+
+class AppScope;
+
+class RutinasRepository {
+public:
+    explicit RutinasRepository(RutinasApiService& api) : api_(api) {}
+    explicit RutinasRepository(AppScope& scope);
+
+    QCoro::Task<QList<RutinaModel>> delSocio(QString socioId);
+    QCoro::Task<RutinaModel> ver(QString id);
+    QCoro::Task<RutinaModel> crear(QString socioId, RutinaNueva rutina);
+    QCoro::Task<RutinaModel> actualizar(QString id, RutinaNueva rutina);
+    QCoro::Task<QList<EjercicioPropioModel>> ejerciciosPropios();
+    QCoro::Task<EjercicioPropioModel> crearEjercicio(QString nombre, std::optional<QString> grupo,
+                                                     std::optional<FotoEjercicio> foto);
+    QCoro::Task<QByteArray> imagenEjercicio(QString id);
+
+private:
+    RutinasApiService& api_;
+};
