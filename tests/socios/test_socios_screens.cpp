@@ -246,8 +246,6 @@ private Q_SLOTS:
         QCOMPARE(texto(ficha, "avisoAptoTexto"), QStringLiteral("Apto médico vencido el 31/01/2026."));
         QCOMPARE(hijo<FilaFicha>(ficha, "filaCuenta")->subtitulo(), QStringLiteral("Debe $0.01"));
         QVERIFY(!hijo<FilaFicha>(ficha, "filaIngresos")->isEnabled());
-        QVERIFY(!hijo<FilaFicha>(ficha, "filaRutinas")->isEnabled());
-        QVERIFY(!hijo<FilaFicha>(ficha, "filaRutinas")->toolTip().isEmpty());
 
         const auto filas = [&](const char* seccion) {
             QStringList out;

@@ -187,6 +187,22 @@ QPushButton[rol="filaFicha"] { background: #FFFFFF; border: 1px solid #DDE0EC; b
 QPushButton[rol="filaFicha"]:hover { background: #F0F1F8; }
 QPushButton[rol="filaFicha"]:focus { border: 2px solid #3D4FA8; }
 QPushButton[rol="filaFicha"] QLabel:disabled { color: #8A90A6; }
+/* Choice chips (days of a routine, muscle groups) and small text buttons of cards. */
+QPushButton[rol="chip"] { min-height: 32px; padding: 0 14px; border-radius: 16px; background: #FFFFFF; color: #1D2233;
+  border: 1px solid #C3C8DA; }
+QPushButton[rol="chip"]:checked { background: #DDE2F7; color: #232C63; border: 1px solid #3D4FA8; font-weight: bold; }
+QPushButton[rol="chip"]:focus { border: 2px solid #3D4FA8; }
+QPushButton[rol="botonChico"] { min-height: 28px; padding: 0 10px; border-radius: 6px; background: #FFFFFF;
+  color: #3D4FA8; border: 1px solid #C3C8DA; }
+QPushButton[rol="botonChico"]:hover { background: #F0F1F8; }
+QPushButton[rol="botonChico"]:focus { border: 2px solid #3D4FA8; }
+QPushButton[rol="botonChico"]:disabled { color: #A9B0C6; border-color: #E2E5EF; }
+QPushButton[rol="botonContorno"] { min-height: 40px; padding: 0 16px; border-radius: 8px; background: #FFFFFF;
+  color: #3D4FA8; border: 1px solid #3D4FA8; font-weight: bold; }
+QPushButton[rol="botonContorno"]:hover { background: #F0F1F8; }
+QPushButton[rol="botonContorno"]:focus { border: 2px solid #3D4FA8; }
+QLabel[rol="insignia"] { background: #FF700F; color: white; border-radius: 8px; padding: 1px 8px; font-size: 11px;
+  font-weight: bold; }
 QToolButton[rol="flotante"] { background: #FF700F; border-radius: 16px; border: none; }
 QToolButton[rol="flotante"]:hover { background: #FF8533; }
 QToolButton[rol="flotante"]:focus { border: 2px solid #3D4FA8; }

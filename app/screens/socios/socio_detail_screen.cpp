@@ -14,6 +14,7 @@
 #include "providers/servicios_providers.h"
 #include "providers/socios_providers.h"
 #include "screens/clientes/cliente_detail_screen.h"
+#include "screens/rutinas/rutina_form_screen.h"
 #include "screens/servicios/servicios_del_socio.h"
 #include "screens/socios/historial_screen.h"
 #include "screens/socios/socio_form_screen.h"
@@ -135,6 +136,11 @@ void SocioDetailScreen::aplicarPermisos()
     editar_->setVisible(u && u->hasPermission(permisos::kModificarSocios));
     const auto& v = socioDetailProvider(scope_, id_).value();
     editar_->setEnabled(v.hasData() && !v.isLoading());
+    if (rutinas_) {
+        const bool puede = u && u->hasPermission(permisos::kArmarRutinas);
+        rutinas_->setEnabled(puede);
+        rutinas_->setToolTip(puede ? QString() : QStringLiteral("Llega con la vista de rutinas"));
+    }
 }
 
 void SocioDetailScreen::mostrar()
@@ -190,13 +196,14 @@ void SocioDetailScreen::mostrarSocio(const SocioModel& s)
     auto* rutinas = new FilaFicha(QStringLiteral("Rutinas"),
                                   QStringLiteral("Los ejercicios que hace, para ver e imprimir"), contenido_);
     rutinas->setObjectName(QStringLiteral("filaRutinas"));
-    rutinas->setEnabled(false);
-    rutinas->setToolTip(QStringLiteral("Llega con las rutinas"));
+    connect(rutinas, &QPushButton::clicked, this, &SocioDetailScreen::abrirRutinas);
+    rutinas_ = rutinas;
     auto* cuenta = new FilaFicha(QStringLiteral("Cuenta corriente y compras"),
                                  socios_ui::textoSaldo(s.saldoCuentaCorriente), contenido_);
     cuenta->setObjectName(QStringLiteral("filaCuenta"));
     connect(cuenta, &QPushButton::clicked, this, &SocioDetailScreen::abrirCuenta);
     for (FilaFicha* f : {ingresos, rutinas, cuenta}) col->addWidget(f);
+    aplicarPermisos();
 
     agregarSeccion(col, QStringLiteral("Datos personales"), QStringLiteral("seccionPersonales"),
                    {{QStringLiteral("Nacimiento"), fechaDeSocio(s.fechaNacimiento)},
@@ -273,6 +280,13 @@ void SocioDetailScreen::abrirHistorial()
     Navigator* nav = Navigator::of(this);
     if (!historial_->isVisible() || !nav || !nav->isTop(this)) return;
     nav->push(new HistorialScreen(scope_, id_));
+}
+
+void SocioDetailScreen::abrirRutinas()
+{
+    Navigator* nav = Navigator::of(this);
+    if (!rutinas_ || !rutinas_->isEnabled() || !nav || !nav->isTop(this)) return;
+    nav->push(new RutinaFormScreen(scope_, id_));
 }
 
 void SocioDetailScreen::abrirCuenta()

@@ -4,9 +4,12 @@
 // that open the check-ins, the routines and the current account (the
 // customer page with the member's id), and the member's data by sections.
 // The medical sections show only when the server sent the medical record.
-// "Editar" needs "modificar_socios"; "Registro de cambios" is the owner's.
+// "Editar" needs "modificar_socios"; "Registro de cambios" is the owner's;
+// the "Rutinas" row opens a new routine for staff with "armar_rutinas".
 
 #include "core/navigation/app_scaffold.h"
+
+#include <QPointer>
 
 class AppScope;
 class FilaFicha;
@@ -25,6 +28,9 @@ public:
     void editar();
     void abrirHistorial();
     void abrirCuenta();
+    // Until the member's routine list arrives: the editor of a new routine
+    // (for staff with "armar_rutinas").
+    void abrirRutinas();
 
 private:
     SocioDetailScreen(AppScope& scope, QString socioId, QWidget* body, QWidget* parent);
@@ -41,4 +47,5 @@ private:
     QToolButton* editar_;
     QWidget* estado_;
     QWidget* contenido_;
+    QPointer<FilaFicha> rutinas_;
 };
