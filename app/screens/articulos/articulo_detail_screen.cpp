@@ -4,11 +4,13 @@
 #include "core/navigation/navigator.h"
 #include "core/navigation/permisos.h"
 #include "core/navigation/sesion_shell.h"
+#include "core/network/descarga_simple.h"
 #include "core/offline/local_rows.h"
 #include "core/widgets/control_actualizar.h"
 #include "core/state/app_scope.h"
 #include "core/widgets/progress_ring.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/imagen_redondeada.h"
 #include "providers/articulos_providers.h"
 #include "screens/articulos/articulo_form_screen.h"
 #include "screens/articulos/widgets/articulo_list_item.h"
@@ -17,9 +19,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -27,7 +26,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QCoroNetworkReply>
 
 namespace {
 enum Pagina { kCargando, kError, kContenido };
@@ -192,28 +190,12 @@ QCoro::Task<> ArticuloDetailScreen::cargarImagen(QString url)
 {
     QPointer<ArticuloDetailScreen> self(this);
     if (!red_) red_ = new QNetworkAccessManager(this);
-    QNetworkRequest request{QUrl(url)};
-    request.setTransferTimeout(15000);
-    QNetworkReply* reply = red_->get(request);
-    co_await reply;
-    reply->deleteLater();
-    if (!self || imagenUrl_ != url) co_return;
-    if (reply->error() != QNetworkReply::NoError) co_return;  // nothing is shown
-    QPixmap pm;
-    if (!pm.loadFromData(reply->readAll())) co_return;
-    pm = pm.scaledToHeight(160, Qt::SmoothTransformation);
-    // Rounded corners.
-    QPixmap redondeada(pm.size());
-    redondeada.fill(Qt::transparent);
-    {
-        QPainter p(&redondeada);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(redondeada.rect()), 12, 12);
-        p.setClipPath(path);
-        p.drawPixmap(0, 0, pm);
-    }
-    imagen_->setPixmap(redondeada);
+    const QUrl direccion(url);
+    const std::optional<QByteArray> bytes = co_await descarga::simple(*red_, direccion);
+    if (!self || imagenUrl_ != url || !bytes) co_return;  // nothing is shown
+    const std::optional<QPixmap> imagen = imagenRedondeada(*bytes, 0, 160, 12);
+    if (!imagen) co_return;
+    imagen_->setPixmap(*imagen);
     imagen_->show();
 }
 
