@@ -18,6 +18,12 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
+#ifdef KORVALE_INHIBIR_SALVAPANTALLAS
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#endif
 
 namespace {
 
@@ -190,10 +196,44 @@ void HostScreenControl::setFullScreen(bool on)
 void HostScreenControl::setKeepAwake(bool on)
 {
 #ifdef Q_OS_WIN
+    // Untested here: this machine builds the Linux path only.
     ::SetThreadExecutionState(on ? (ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED) : ES_CONTINUOUS);
+#elif defined(KORVALE_INHIBIR_SALVAPANTALLAS)
+    // The session's screen-saver inhibit call, when the session has one (not
+    // under a bare X server: then nothing happens). Asynchronous: the answer
+    // never holds the interface.
+    if (despierto_ == on) return;
+    despierto_ = on;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    const QString servicio = QStringLiteral("org.freedesktop.ScreenSaver");
+    const QString ruta = QStringLiteral("/org/freedesktop/ScreenSaver");
+    if (!on) {
+        if (inhibicion_ == 0) return;
+        QDBusMessage m = QDBusMessage::createMethodCall(servicio, ruta, servicio, QStringLiteral("UnInhibit"));
+        m << inhibicion_;
+        inhibicion_ = 0;
+        bus.asyncCall(m);
+        return;
+    }
+    QDBusMessage m = QDBusMessage::createMethodCall(servicio, ruta, servicio, QStringLiteral("Inhibit"));
+    m << QStringLiteral("Korvale") << QStringLiteral("Modo ingreso");
+    auto* espera = new QDBusPendingCallWatcher(bus.asyncCall(m));
+    QObject::connect(
+        espera, &QDBusPendingCallWatcher::finished, espera, [this, bus, servicio, ruta](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            const QDBusPendingReply<uint> reply = *w;
+            if (reply.isError()) return;  // no screen saver service: ignored
+            if (despierto_) {
+                inhibicion_ = reply.value();
+                return;
+            }
+            // Turned off meanwhile: give it back at once.
+            QDBusMessage fin = QDBusMessage::createMethodCall(servicio, ruta, servicio, QStringLiteral("UnInhibit"));
+            fin << reply.value();
+            QDBusConnection(bus).asyncCall(fin);
+        });
 #else
-    // Linux desktops inhibit blanking per session; the kiosk runs full screen,
-    // which most compositors already keep awake. Documented no-op here.
     Q_UNUSED(on);
 #endif
 }

@@ -80,6 +80,9 @@ public:
 
 private:
     QPointer<QWidget> window_;
+    // Linux: the cookie of the session's screen-saver inhibition, while held.
+    uint inhibicion_ = 0;
+    bool despierto_ = false;
 };
 
 class HostMachineIdentity final : public MachineIdentity {
