@@ -171,6 +171,20 @@ QCoro::Task<void> AuthController::logout()
     setUsuario(std::nullopt);
 }
 
+QCoro::Task<void> AuthController::olvidarSesion()
+{
+    // The state first: a restore still running is overtaken and drops its answer.
+    restoreStarted_ = true;
+    pending_.clear();
+    setUsuario(std::nullopt);
+    try {
+        co_await repository_.olvidarSesion();
+    } catch (const std::exception&) {
+        // The client holds no token any more; a store that cannot delete keeps it
+        // until the next restore finds it rejected or a login replaces it.
+    }
+}
+
 QCoro::Task<void> AuthController::aceptarContrato(QString version)
 {
     QPointer<AuthController> self(this);

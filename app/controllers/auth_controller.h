@@ -38,6 +38,10 @@ public:
     QCoro::Task<void> refrescarUsuario();
     // Never fails: without network the sign-in is still forgotten locally.
     QCoro::Task<void> logout();
+    // Signs out on this machine only, at once (no server call): the check-in
+    // kiosk leaves its mode this way, so a user token that survived its
+    // activation never signs anybody in at the kiosk. Never fails.
+    QCoro::Task<void> olvidarSesion();
     // A failure reaches the caller and leaves the state unchanged.
     QCoro::Task<void> aceptarContrato(QString version);
     QCoro::Task<void> actualizarPerfil(QString name);

@@ -99,6 +99,12 @@ QCoro::Task<void> AuthRepository::logout()
     co_await storage_.deleteToken();
 }
 
+QCoro::Task<void> AuthRepository::olvidarSesion()
+{
+    client_.setToken(std::nullopt);
+    co_await storage_.deleteToken();
+}
+
 QCoro::Task<void> AuthRepository::guardarSesion(QString token)
 {
     co_await storage_.saveToken(token);

@@ -30,6 +30,9 @@ public:
     QCoro::Task<UserModel> obtenerUsuarioActual();
     // "/logout" (its failure ignored), then the token is forgotten locally.
     QCoro::Task<void> logout();
+    // Forgets the sign-in on this machine only (client and store), without the
+    // server's logout. Store failures reach the caller after the client is cleared.
+    QCoro::Task<void> olvidarSesion();
     QCoro::Task<void> guardarSesion(QString token);
     QCoro::Task<UserModel> aceptarContrato(QString version);
     QCoro::Task<UserModel> actualizarPerfil(QString name);

@@ -112,7 +112,7 @@ private Q_SLOTS:
             QCOMPARE(req.size(), 1);
             QCOMPARE(req[0].header("Authorization"), QByteArray("Bearer tok-1"));
         }
-        if (!token) QVERIFY(server.requests().isEmpty());
+        if (!token) QVERIFY(server.requestsTo("/me").isEmpty());
         QCOMPARE(start.app->navigator()->depth(), 1);
         // A restored sign-in starts synchronisation from the home screen.
         if (screen == QLatin1String("HomeScreen")) QTRY_COMPARE(start.sync->corridas, 1);
@@ -185,6 +185,29 @@ private Q_SLOTS:
         QTRY_COMPARE(start.top(), QStringLiteral("HomeScreen"));
         QTRY_VERIFY(!auth.estado().isLoading());
         QVERIFY(auth.usuario().has_value());
+    }
+
+    void leavingTheKioskStartsAtTheLoginNextTime()
+    {
+        ScriptedServer server;
+        // The tablet was revoked; a user token survived its activation.
+        server.always("GET", "/gimnasio/tablet/marca", ScriptedReply::json(401, QJsonObject{{"message", "x"}}));
+        server.always("GET", "/me", ScriptedReply::json(200, dueno()));
+        FakePlatform fake;
+        fake.store.values.insert("tablet_token", "tab");
+        fake.store.values.insert("auth_token", "tok");
+        {
+            Start first(fake, server.baseUrl());
+            QTRY_COMPARE(first.top(), QStringLiteral("LoginScreen"));
+            QVERIFY(!first.scope.get<AuthController>().usuario());
+            QVERIFY(!first.scope.get<ApiClient>().hasToken());
+        }
+        QVERIFY(!fake.store.values.contains("tablet_token"));
+        QVERIFY(!fake.store.values.contains("auth_token"));
+        server.clearRequests();
+        Start second(fake, server.baseUrl());
+        QTRY_COMPARE(second.top(), QStringLiteral("LoginScreen"));
+        QVERIFY(server.requests().isEmpty());
     }
 
     void kioskIsCoveredByAPendingContract()

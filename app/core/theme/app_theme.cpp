@@ -261,6 +261,27 @@ FormaPagoSelector QPushButton[formaPago="true"]:focus { border: 2px solid #3D4FA
 *[tema="oscuro"] QPushButton#tarjetaTenant { background: #232C63; color: #FFFFFF; text-align: left; padding: 0 16px; min-height: 56px; font-size: 16px; border: 1px solid #2F3A7A; }
 *[tema="oscuro"] QPushButton#tarjetaTenant:hover { background: #2B357A; }
 *[tema="oscuro"] QPushButton#tarjetaTenant:focus { border: 2px solid #FF700F; }
+/* The check-in kiosk: dark blue, large keys, results in one colour with white text. */
+ModoIngresoScreen[rol="kiosco"][tema="oscuro"] { background: #0B1E4A; }
+*[tema="oscuro"] QLabel[rol="captionKiosco"] { color: #C9CFEE; font-size: 24px; }
+*[tema="oscuro"] QLabel[rol="dniKiosco"] { color: #FFFFFF; font-size: 52px; font-weight: bold; min-height: 72px; }
+*[tema="oscuro"] QLabel[rol="marcaKioscoGrande"] { color: #FFFFFF; font-size: 32pt; font-weight: bold; }
+*[tema="oscuro"] QLabel[rol="marcaKioscoChica"] { color: #FFFFFF; font-size: 20pt; font-weight: bold; }
+*[tema="oscuro"] QPushButton[rol="teclaKiosco"] { background: rgba(255,255,255,0.10); color: #FFFFFF; font-size: 30px;
+  border: 1px solid rgba(255,255,255,0.18); border-radius: 16px; min-height: 72px; }
+*[tema="oscuro"] QPushButton[rol="teclaKiosco"]:pressed { background: rgba(255,255,255,0.28); }
+*[tema="oscuro"] QPushButton[rol="teclaIngresar"] { background: #1E9E6F; color: #FFFFFF; font-size: 24px; font-weight: bold;
+  border: none; border-radius: 16px; min-height: 72px; }
+*[tema="oscuro"] QPushButton[rol="teclaIngresar"]:pressed { background: #1B8A3A; }
+*[tema="oscuro"] QPushButton[rol="teclaIngresar"]:disabled { background: rgba(30,158,111,0.30); color: rgba(255,255,255,0.45); }
+*[tema="oscuro"] QToolButton[rol="candadoKiosco"] { background: transparent; border: none; }
+*[tema="oscuro"] QToolButton[rol="candadoKiosco"]:hover { background: rgba(255,255,255,0.08); }
+QWidget[rol="resultadoAprobado"] { background: #2E7D32; }
+QWidget[rol="resultadoRechazado"] { background: #C62828; }
+QWidget[rol="resultadoError"] { background: #B26A00; }
+*[tema="oscuro"] QLabel[rol="saludoKiosco"] { color: #FFFFFF; font-size: 34px; }
+*[tema="oscuro"] QLabel[rol="titularKiosco"] { color: #FFFFFF; font-size: 48px; font-weight: bold; }
+*[tema="oscuro"] QLabel[rol="lineaKiosco"] { color: #FFFFFF; font-size: 26px; }
 QWidget#panelMarca { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #141A33, stop:1 #232C63); }
 )");
 }

@@ -10,6 +10,7 @@
 #include "screens/articulos/articulos_list_screen.h"
 #include "screens/home/home_screen.h"
 #include "screens/home/placeholder_screen.h"
+#include "screens/ingresos/ingresos_screen.h"
 #include "screens/login/contrato_screen.h"
 #include "screens/login/login_screen.h"
 #include "screens/servicios/servicios_list_screen.h"
@@ -24,6 +25,7 @@ QWidget* pantallaDeSeccion(AppScope& scope, AppSection section)
     case AppSection::nuevaVenta: return new PosScreen(scope);
     case AppSection::caja: return new CajaScreen(scope);
     case AppSection::articulos: return new ArticulosListScreen(scope);
+    case AppSection::ingresos: return new IngresosScreen(scope);
     default: return new PlaceholderScreen(scope, section);
     }
 }
