@@ -9,7 +9,7 @@
 #include "core/network/api_client.h"
 #include "core/state/app_scope.h"
 #include "core/storage/secure_storage_service.h"
-#include "core/widgets/dialogo_confirmar.h"
+#include "core/widgets/dialogo_confirmacion.h"
 #include "main.h"
 #include "screens/kiosco/modo_ingreso_screen.h"
 #include "screens/kiosco/widgets/resultado_kiosco.h"
@@ -85,8 +85,8 @@ private Q_SLOTS:
             QTRY_COMPARE(primero.clase(), QStringLiteral("HomeScreen"));
             primero.app->navigator()->push(primero.scope.get<SesionShell>().pantallaDeSeccion(AppSection::ingresos));
             primero.top()->findChild<QPushButton*>("activarModoIngreso")->click();
-            DialogoConfirmar* d = nullptr;
-            QTRY_VERIFY((d = primero.top()->findChild<DialogoConfirmar*>()));
+            DialogoConfirmacion* d = nullptr;
+            QTRY_VERIFY((d = primero.top()->findChild<DialogoConfirmacion*>()));
             d->botonConfirmar()->click();
             QTRY_COMPARE(primero.clase(), QStringLiteral("ModoIngresoScreen"));
             QCOMPARE(primero.app->navigator()->depth(), 1);

@@ -8,7 +8,7 @@
 #include "core/navigation/navigator.h"
 #include "core/network/api_client.h"
 #include "core/storage/secure_storage_service.h"
-#include "core/widgets/dialogo_confirmar.h"
+#include "core/widgets/dialogo_confirmacion.h"
 #include "core/widgets/fila_formulario.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/ingresos/ingresos_screen.h"
@@ -546,11 +546,11 @@ private Q_SLOTS:
 
         const auto confirmar = [&](bool si) {
             boton->click();
-            DialogoConfirmar* d = nullptr;
-            QTRY_VERIFY((d = ingresos->findChild<DialogoConfirmar*>()));
+            DialogoConfirmacion* d = nullptr;
+            QTRY_VERIFY((d = ingresos->findChild<DialogoConfirmacion*>()));
             QCOMPARE(d->windowTitle(), QStringLiteral("¿Activar el modo ingreso en este equipo?"));
-            d->findChild<QPushButton*>(si ? "confirmar" : "cancelar")->click();
-            QTRY_VERIFY(!ingresos->findChild<DialogoConfirmar*>());
+            d->findChild<QPushButton*>(si ? "confirmacionAceptar" : "confirmacionCancelar")->click();
+            QTRY_VERIFY(!ingresos->findChild<DialogoConfirmacion*>());
         };
         confirmar(false);
         QVERIFY(f.server.requestsTo("/gimnasio/tablets").isEmpty());

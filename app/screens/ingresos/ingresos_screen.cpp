@@ -6,7 +6,7 @@
 #include "core/state/app_scope.h"
 #include "core/tareas/lanzar.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/dialogo_confirmar.h"
+#include "core/widgets/dialogo_confirmacion.h"
 #include "core/widgets/dialogo_esperado.h"
 #include "core/widgets/snack_bar.h"
 #include "screens/kiosco/modo_ingreso_screen.h"
@@ -70,11 +70,11 @@ QCoro::Task<> IngresosScreen::activar()
 {
     if (activando_) co_return;
     QPointer<IngresosScreen> self(this);
-    auto* dialogo = new DialogoConfirmar(
+    auto* dialogo = new DialogoConfirmacion(
         QStringLiteral("¿Activar el modo ingreso en este equipo?"),
         QStringLiteral("Se cierra tu sesión y queda solo la pantalla para teclear el DNI. Para salir hacen falta el "
                        "email y la contraseña de un administrador."),
-        QStringLiteral("Activar"), this);
+        QStringLiteral("Activar"), QStringLiteral("Cancelar"), DialogoConfirmacion::Predeterminado::Confirmar, this);
     const int respuesta = co_await esperarDialogo(dialogo);
     if (!self || respuesta != QDialog::Accepted || activando_) co_return;
     activando_ = true;
