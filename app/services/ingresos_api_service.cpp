@@ -32,19 +32,19 @@ QCoro::Task<QJsonValue> IngresosApiService::activarTablet()
 QCoro::Task<QJsonValue> IngresosApiService::marca(QString tabletToken)
 {
     const HeaderList headers = conTablet(tabletToken);
-    co_return co_await kiosco_->get(QStringLiteral("/gimnasio/tablet/marca"), {}, headers);
+    co_return co_await kiosco_->get(QStringLiteral("/gimnasio/tablet/marca"), QueryParams(), headers);
 }
 
 QCoro::Task<QJsonValue> IngresosApiService::verificar(QString tabletToken, QString dni)
 {
     const QJsonObject body{{QStringLiteral("dni"), dni}};
     const HeaderList headers = conTablet(tabletToken);
-    co_return co_await kiosco_->post(QStringLiteral("/gimnasio/tablet/verificar"), body, {}, headers);
+    co_return co_await kiosco_->post(QStringLiteral("/gimnasio/tablet/verificar"), body, QueryParams(), headers);
 }
 
 QCoro::Task<QJsonValue> IngresosApiService::salir(QString tabletToken, QString email, QString password)
 {
     const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
     const HeaderList headers = conTablet(tabletToken);
-    co_return co_await kiosco_->post(QStringLiteral("/gimnasio/tablet/salir"), body, {}, headers);
+    co_return co_await kiosco_->post(QStringLiteral("/gimnasio/tablet/salir"), body, QueryParams(), headers);
 }
