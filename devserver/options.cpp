@@ -91,6 +91,10 @@ Options parseOptions(const QStringList& arguments)
         QStringLiteral("P"), QStringLiteral("0"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Semilla de --drop-random (por omisión 1)."),
                                   QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption hangOption(
+        QStringLiteral("hang"),
+        QStringLiteral("Acepta METODO:RUTA y nunca responde; la conexión queda abierta (repetible)."),
+        QStringLiteral("METODO:RUTA"));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
                                      QStringLiteral("Escribe una línea por pedido en stderr."));
     const QCommandLineOption appVersion(QStringLiteral("app-version"), QStringLiteral("Versión publicada del cliente."),
@@ -133,7 +137,7 @@ Options parseOptions(const QStringList& arguments)
     parser.addOptions({port,       data,     reset,       latency,       failOption,     dropOption,
                        dropRandom, seed,     verbose,     appVersion,    latestBuild,    minimumBuild,
                        hoy,        wsPort,   realtimeKey, realtimeAppId, realtimeSecret, downloadUrl,
-                       notes,      arcaDown, arcaRetry,   pointStep});
+                       notes,      arcaDown, arcaRetry,   pointStep,     hangOption});
     parser.process(arguments);
 
     Options options;
@@ -179,6 +183,11 @@ Options parseOptions(const QStringList& arguments)
         const auto rule = FaultRule::parse(text, false, &error);
         if (!rule) fail(QStringLiteral("--drop: ") + error);
         options.drops.append(*rule);
+    }
+    for (const QString& text : parser.values(hangOption)) {
+        const auto rule = FaultRule::parse(text, false, &error);
+        if (!rule) fail(QStringLiteral("--hang: ") + error);
+        options.hangs.append(*rule);
     }
 
     if (parser.isSet(appVersion)) options.appVersion = parser.value(appVersion);

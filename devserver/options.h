@@ -36,6 +36,9 @@ struct Options {
     // request took effect, the reply is lost); the choice follows dropSeed.
     double dropRandom = 0;
     quint64 dropSeed = 1;
+    // Requests read and never answered: the connection stays open until the
+    // client gives up (a server that accepts and hangs).
+    QList<FaultRule> hangs;
     bool verbose = false;
     // The gym side's "today" (memberships, expirations, check-ins); none: the
     // current date in Argentine time.

@@ -157,6 +157,14 @@ void Server::respond(QTcpSocket* socket, const Incoming& incoming)
         }
     }
 
+    for (const FaultRule& rule : options_.hangs) {
+        if (!apiPath.isNull() && rule.matches(incoming.method, apiPath)) {
+            if (options_.verbose)
+                std::fprintf(stderr, "%s %s colgada\n", qPrintable(incoming.method), qPrintable(fullPath));
+            return;  // read, never answered; the socket stays open until the client closes it
+        }
+    }
+
     // Random drops: before serving, or after serving (the reply is lost).
     bool dropAfter = false;
     if (options_.dropRandom > 0 && !apiPath.isNull()) {

@@ -2,6 +2,8 @@
 // temporary data file, spoken to with QNetworkAccessManager.
 #include "devserver_client.h"
 
+#include <QTcpSocket>
+
 using namespace devserver_test;
 
 class TestDevServer : public QObject {
@@ -650,7 +652,7 @@ void TestDevServer::faultOptions()
 {
     ServerProcess faulty({QStringLiteral("--fail"), QStringLiteral("GET:/articulos=503"), QStringLiteral("--fail"),
                           QStringLiteral("POST:/gestion/api/clientes*=500"), QStringLiteral("--drop"),
-                          QStringLiteral("POST:/ventas")});
+                          QStringLiteral("POST:/ventas"), QStringLiteral("--hang"), QStringLiteral("GET:/caja/*")});
     QVERIFY2(faulty.base().isValid(), qPrintable(faulty.startLine()));
     Client client;
     client.setBase(faulty.base());
@@ -679,6 +681,18 @@ void TestDevServer::faultOptions()
     QVERIFY(dropped.body.isEmpty());
     // Dropped before being served: the sale does not exist, the server goes on.
     QCOMPARE(client.get(QStringLiteral("/ventas/") + ventaId, token).status, 404);
+
+    // A hung route reads the request and never answers; the connection stays
+    // open and other requests are served meanwhile.
+    QTcpSocket colgada;
+    colgada.connectToHost(faulty.base().host(), quint16(faulty.base().port()));
+    QVERIFY(colgada.waitForConnected(5000));
+    colgada.write("GET /gestion/api/caja/actual?device_id=d HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer "
+                  + token.toUtf8() + "\r\n\r\n");
+    QVERIFY(colgada.waitForBytesWritten(5000));
+    QCOMPARE(client.get(QStringLiteral("/clientes"), token).status, 200);
+    QCOMPARE(colgada.state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(colgada.bytesAvailable(), 0);
 }
 
 // --drop-random: a share of the requests gets no reply; of those, some were
