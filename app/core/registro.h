@@ -15,3 +15,5 @@
 Q_DECLARE_LOGGING_CATEGORY(lcTareas)
 // The realtime client of pairing sessions (its lines start "ReverbClient: ").
 Q_DECLARE_LOGGING_CATEGORY(lcRealtime)
+// The API client's view of the server (stopped answering, answers again).
+Q_DECLARE_LOGGING_CATEGORY(lcRed)

@@ -56,6 +56,7 @@ QCoro::Task<QJsonValue> ArticulosApiService::listar(std::optional<QString> searc
 {
     QueryParams query;
     if (search && !search->isEmpty()) query.append({QStringLiteral("search"), *search});
+    api_.sinEsperarSiNoResponde();  // an offline path follows
     co_return co_await api_.get(QStringLiteral("/articulos"), query);
 }
 

@@ -17,6 +17,7 @@ CajaApiService::CajaApiService(AppScope& scope) : api_(scope.get<ApiClient>()) {
 QCoro::Task<QJsonValue> CajaApiService::actual(QString deviceId)
 {
     const QueryParams query{{QStringLiteral("device_id"), deviceId}};
+    api_.sinEsperarSiNoResponde();  // an offline path follows
     co_return co_await api_.get(QStringLiteral("/caja/actual"), query);
 }
 
@@ -27,6 +28,7 @@ QCoro::Task<QJsonValue> CajaApiService::abrir(QString deviceId, qint64 montoInic
                      {QStringLiteral("device_id"), deviceId},
                      {QStringLiteral("nombre_dispositivo"), textoONull(nombreDispositivo)}};
     if (id) body.insert(QStringLiteral("id"), *id);
+    api_.sinEsperarSiNoResponde();  // an offline path follows
     co_return co_await api_.post(QStringLiteral("/caja/abrir"), body);
 }
 
@@ -38,6 +40,7 @@ QCoro::Task<QJsonValue> CajaApiService::registrarMovimiento(QString deviceId, qi
                      {QStringLiteral("nota"), textoONull(nota)},
                      {QStringLiteral("device_id"), deviceId}};
     if (id) body.insert(QStringLiteral("id"), *id);
+    api_.sinEsperarSiNoResponde();  // an offline path follows
     co_return co_await api_.post(QStringLiteral("/caja/movimiento"), body);
 }
 
@@ -45,6 +48,7 @@ QCoro::Task<QJsonValue> CajaApiService::cerrar(qint64 montoFinalDeclarado, QStri
 {
     const QJsonObject body{{QStringLiteral("monto_final_declarado"), montoFinalDeclarado},
                            {QStringLiteral("device_id"), deviceId}};
+    api_.sinEsperarSiNoResponde();  // an offline path follows
     co_return co_await api_.post(QStringLiteral("/caja/cerrar"), body);
 }
 

@@ -41,6 +41,7 @@ QCoro::Task<QJsonValue> ClientesApiService::listar(std::optional<QString> search
 {
     QueryParams query;
     if (search && !search->isEmpty()) query.append({QStringLiteral("search"), *search});
+    api_.sinEsperarSiNoResponde();  // an offline path follows
     co_return co_await api_.get(QStringLiteral("/clientes"), query);
 }
 
@@ -51,6 +52,7 @@ QCoro::Task<QJsonValue> ClientesApiService::ver(QString id)
 
 QCoro::Task<QJsonValue> ClientesApiService::crear(QJsonObject body)
 {
+    api_.sinEsperarSiNoResponde();  // an offline path follows
     co_return co_await api_.post(QStringLiteral("/clientes"), body);
 }
 

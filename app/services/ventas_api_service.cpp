@@ -37,6 +37,7 @@ QJsonObject VentasApiService::cuerpoCrear(const NuevaVenta& venta, const QString
 
 QCoro::Task<QJsonValue> VentasApiService::crear(QJsonObject body)
 {
+    api_.sinEsperarSiNoResponde();  // an offline path follows
     co_return co_await api_.post(QStringLiteral("/ventas"), body);
 }
 

@@ -39,10 +39,10 @@ struct Entorno {
     FakeShell* shell = nullptr;
     AppDatabase* db = nullptr;
 
-    explicit Entorno(QStringList permisos = {"modificar_articulos"})
+    explicit Entorno(QStringList permisos = {"modificar_articulos"},
+                     ApiTimeouts timeouts = {std::chrono::milliseconds(3000), std::chrono::milliseconds(3000)})
     {
-        scope.set<ApiClient>(std::make_unique<ApiClient>(
-            server.baseUrl(), ApiTimeouts{std::chrono::milliseconds(3000), std::chrono::milliseconds(3000)}));
+        scope.set<ApiClient>(std::make_unique<ApiClient>(server.baseUrl(), timeouts));
         auto d = std::make_unique<AppDatabase>(dir.filePath("korvale.sqlite"));
         db = d.get();
         scope.set<AppDatabase>(std::move(d));

@@ -5,10 +5,12 @@
 #include "articulos_fixture.h"
 
 #include "core/network/api_error.h"
+#include "core/network/estado_servidor.h"
 #include "services/articulos_api_service.h"
 #include "services/articulos_repository.h"
 #include "support/test_registry.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace articulos_test;
@@ -103,6 +105,37 @@ private Q_SLOTS:
         // An unreadable 2xx reply reaches the caller too.
         e2.server.enqueue("GET", "/articulos", ScriptedReply::json(200, QJsonObject{{"data", 3}}));
         QVERIFY_THROWS_EXCEPTION(ParseError, runTask(repo.listar()));
+    }
+
+    // A server that accepts and never answers: the first search waits for its
+    // (short) receive time-out; later ones answer from the mirror without
+    // asking it, until the background check finds it answering again.
+    void servidorColgadoLasBusquedasSiguientesNoLoEsperan()
+    {
+        Entorno e({"modificar_articulos"},
+                  ApiTimeouts{std::chrono::milliseconds(3000), std::chrono::milliseconds(200)});
+        sembrar(e);
+        e.server.always("GET", "/articulos", ScriptedReply::hang());
+        auto& repo = e.scope.get<ArticulosRepository>();
+        EstadoServidor& estado = e.scope.get<ApiClient>().estadoServidor();
+
+        QCOMPARE(ids(runTask(repo.listar(QStringLiteral("agua")))), QStringList({"a1"}));
+        QVERIFY(!estado.responde());
+        QCOMPARE(ids(runTask(repo.listar(QStringLiteral("whey")))), QStringList({"a2"}));
+        QCOMPARE(ids(runTask(repo.listar(QStringLiteral("50%")))), QStringList({"a3"}));
+        QCOMPARE(e.server.requestsTo("/articulos").size(), 1);
+
+        // The check is one GET of the published version; any reply brings the server back.
+        QSignalSpy volvio(&estado, &EstadoServidor::volvio);
+        e.server.always("GET", "/app-version", ScriptedReply::json(200, QJsonObject{{"version", "0.1.2"}}));
+        estado.sondearAhora();
+        QVERIFY(volvio.wait());
+        QVERIFY(estado.responde());
+        QCOMPARE(e.server.requestsTo("/app-version").size(), 1);
+        e.server.always("GET", "/articulos",
+                        ScriptedReply::json(200, pagina(QJsonArray{articuloJson("s1", "Agua del servidor")})));
+        QCOMPARE(ids(runTask(repo.listar(QStringLiteral("agua")))), QStringList({"s1"}));
+        QCOMPARE(volvio.count(), 1);
     }
 
     void busquedaLocal_data()

@@ -5,6 +5,7 @@
 #include "clientes_fixture.h"
 
 #include "core/network/api_error.h"
+#include "core/network/estado_servidor.h"
 #include "core/offline/sync_api_service.h"
 #include "core/offline/sync_service.h"
 #include "support/test_registry.h"
@@ -198,6 +199,8 @@ private Q_SLOTS:
             f.run([&](DbTx& tx) { tx.insertar(c); });
         }
         runTask(f.repo.crear(QJsonObject{{"nombre", "Carla Ruiz"}, {"condicion_iva", "consumidor_final"}}));
+        // As if the background check had found the server answering: the search asks it first.
+        f.api.estadoServidor().registrarRespuesta();
 
         const PaginatedResponse<ClienteModel> r = runTask(f.repo.listar(texto));
         QVERIFY(r.sinConexion);
@@ -205,6 +208,27 @@ private Q_SLOTS:
         for (const ClienteModel& c : r.data) encontrados << c.nombre;
         QCOMPARE(encontrados, nombres);
         QCOMPARE(f.server.requestsTo("/clientes").last().method, QByteArray("GET"));
+    }
+
+    // Once a call got no reply, the search answers from the mirror without
+    // asking the server (here hung) until it answers again.
+    void conElServidorSinResponderLaBusquedaNoLoEspera()
+    {
+        RepoFixture f;
+        LocalCliente c;
+        c.id = QStringLiteral("c1");
+        c.nombre = QStringLiteral("José Pérez");
+        f.run([&](DbTx& tx) { tx.insertar(c); });
+        f.server.always("POST", "/clientes", ScriptedReply::drop());
+        f.server.always("GET", "/clientes", ScriptedReply::hang());
+        runTask(f.repo.crear(QJsonObject{{"nombre", "Carla Pérez"}}));
+        QCOMPARE(f.todas<LocalCliente>().size(), std::size_t(2));
+
+        const PaginatedResponse<ClienteModel> r = runTask(f.repo.listar(QStringLiteral("pérez")));
+        QVERIFY(r.sinConexion);
+        QCOMPARE(r.data.size(), 2);
+        QVERIFY(f.server.requestsTo("/clientes").size() >= 1);
+        for (const RecordedRequest& req : f.server.requestsTo("/clientes")) QCOMPARE(req.method, QByteArray("POST"));
     }
 
     void unaRespuestaDelServidorNoUsaLosGuardados()

@@ -2,6 +2,7 @@
 
 #include "offline_fixture.h"
 
+#include "core/network/estado_servidor.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/operaciones_pendientes_count_provider.h"
 #include "core/platform/conectividad.h"
@@ -145,6 +146,40 @@ private Q_SLOTS:
         QCOMPARE(g.puerta.corridas, 1);
         g.monitor.setOnline(true);
         QTRY_COMPARE(g.puerta.corridas, 2);
+    }
+
+    // The server answering again after not answering starts one run, even
+    // while a run it would overlap is still going.
+    void theServerAnsweringAgainStartsOneRun()
+    {
+        ControllerFixture f;
+        int sondeos = 0;
+        EstadoServidor servidor(std::chrono::hours(1), [&] { ++sondeos; });
+        QSignalSpy volvio(&servidor, &EstadoServidor::volvio);
+        f.controller.seguirServidor(&servidor);
+        f.controller.iniciar();
+        QTRY_COMPARE(f.puerta.corridas, 1);
+
+        servidor.registrarSinRespuesta();
+        servidor.sondearAhora();
+        servidor.sondearAhora();  // one check at a time
+        QCOMPARE(sondeos, 1);
+        servidor.registrarRespuesta();
+        servidor.registrarRespuesta();  // answering already: nothing new
+        QCOMPARE(volvio.count(), 1);
+        QTRY_COMPARE(f.puerta.corridas, 2);
+        QTRY_VERIFY(!f.controller.enCurso());
+
+        f.puerta.abierta = false;
+        servidor.registrarSinRespuesta();
+        servidor.registrarRespuesta();
+        QTRY_COMPARE(f.puerta.corridas, 3);
+        servidor.registrarSinRespuesta();
+        servidor.registrarRespuesta();  // during that run: dropped
+        QCOMPARE(volvio.count(), 3);
+        Q_EMIT f.puerta.abrir();
+        QTRY_VERIFY(!f.controller.enCurso());
+        QCOMPARE(f.puerta.corridas, 3);
     }
 
     void tooltips_data()

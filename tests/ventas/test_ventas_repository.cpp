@@ -4,8 +4,11 @@
 
 #include "core/network/api_client.h"
 #include "core/network/api_error.h"
+#include "core/network/estado_servidor.h"
 #include "core/offline/app_database.h"
 #include "core/offline/operaciones_pendientes.h"
+#include "core/offline/sync_api_service.h"
+#include "core/offline/sync_service.h"
 #include "core/state/app_scope.h"
 #include "core/storage/secure_storage_service.h"
 #include "providers/ventas_providers.h"
@@ -202,6 +205,60 @@ private Q_SLOTS:
         resto.remove("ocurrida_en");
         enviado.remove("id");
         QCOMPARE(resto, enviado);
+    }
+
+    // After a sale that got no reply from a hung server, the next one goes
+    // the offline way at once, without sending anything, with its own key and
+    // the same queued operation; once the server answers again, the replay
+    // posts each sale exactly once.
+    void servidorColgadoLaVentaSiguienteNoLoEspera()
+    {
+        VentasFixture f;
+        const QDateTime ahora(QDate(2026, 3, 1), QTime(10, 5, 9, 120));
+        f.repo.ahora = [&] { return ahora; };
+        f.server.always("POST", "/ventas", ScriptedReply::hang());
+        const QString clave1 = QStringLiteral("5b0e7d1c-8a1f-4c3e-9d2a-0f6b7c8d9e01");
+        const QString clave2 = QStringLiteral("0c1d2e3f-4a5b-4c6d-8e7f-8091a2b3c4d5");
+
+        const VentaModel v1 = runTask(f.repo.crear(NuevaVenta{std::nullopt, true, "efectivo", clave1, carrito()}));
+        QCOMPARE(f.server.requestsTo("/ventas").size(), 1);
+        QVERIFY(!f.api.estadoServidor().responde());
+        const VentaModel v2 = runTask(f.repo.crear(NuevaVenta{std::nullopt, true, "efectivo", clave2, carrito()}));
+        QCOMPARE(f.server.requestsTo("/ventas").size(), 1);  // the second was not sent
+        QVERIFY(v1.sinConexion && v2.sinConexion);
+        QCOMPARE(v1.id, clave1);
+        QCOMPARE(v2.id, clave2);
+
+        // The same queued operation as a sale that waited for its time-out.
+        const auto ops = f.todas<OperacionesPendiente>();
+        QCOMPARE(ops.size(), std::size_t(2));
+        QCOMPARE(ops[1].tipoOperacion, QStringLiteral("crear_venta"));
+        QCOMPARE(ops[1].entidadLocalId, clave2);
+        QJsonObject p1 = objeto(ops[0].payload);
+        QJsonObject p2 = objeto(ops[1].payload);
+        QCOMPARE(p2.value("id").toString(), clave2);
+        p1.remove("id");
+        p2.remove("id");
+        QCOMPARE(p2, p1);
+        QCOMPARE(f.todas<LocalVenta>().size(), std::size_t(2));
+        QCOMPARE(f.todas<LocalVentaItem>().size(), std::size_t(4));
+
+        // The server answers again: each sale is replayed once, with its key.
+        QSignalSpy volvio(&f.api.estadoServidor(), &EstadoServidor::volvio);
+        f.server.always("GET", "/app-version", ScriptedReply::json(200, QJsonObject{{"version", "0.1.2"}}));
+        f.api.estadoServidor().sondearAhora();
+        QVERIFY(volvio.wait());
+        f.server.clearRequests();
+        f.server.always("POST", "/ventas", ScriptedReply::json(201, QJsonObject{}));
+        SyncApiService syncApi{f.api};
+        SyncService sync{f.db, syncApi, f.storage};
+        runTask(sync.reproducirOperacionesPendientes());
+        runTask(sync.reproducirOperacionesPendientes());
+        const auto posts = f.server.requestsTo("/ventas");
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts[0].json().toObject().value("id").toString(), clave1);
+        QCOMPARE(posts[1].json().toObject().value("id").toString(), clave2);
+        QVERIFY(f.todas<OperacionesPendiente>().empty());
     }
 
     // A server refusal is raised and nothing is written.

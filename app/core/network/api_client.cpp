@@ -1,6 +1,7 @@
 #include "core/network/api_client.h"
 
 #include "core/network/api_error.h"
+#include "core/network/estado_servidor.h"
 #include "core/network/nombre_archivo_multipart.h"
 #include "core/state/app_scope.h"
 
@@ -117,7 +118,8 @@ struct ApiClient::Descargas {
 };
 
 ApiClient::ApiClient(QUrl baseUrl, ApiTimeouts timeouts)
-    : baseUrl_(std::move(baseUrl)), timeouts_(timeouts), nam_(std::make_unique<QNetworkAccessManager>())
+    : baseUrl_(std::move(baseUrl)), timeouts_(timeouts), nam_(std::make_unique<QNetworkAccessManager>()),
+      estado_(std::make_unique<EstadoServidor>(timeouts.sondeo, [this] { sondear(); }))
 {
     // Keep the base without a trailing slash so that paths ("/ventas") append cleanly.
     QString p = baseUrl_.path();
@@ -125,7 +127,29 @@ ApiClient::ApiClient(QUrl baseUrl, ApiTimeouts timeouts)
     baseUrl_.setPath(p);
 }
 
-ApiClient::~ApiClient() = default;
+ApiClient::~ApiClient()
+{
+    // The check's reply goes with the manager; its handler is tied to the state.
+    estado_.reset();
+}
+
+void ApiClient::sinEsperarSiNoResponde() const
+{
+    if (!estado_->responde()) throw ApiError::noReply(QStringLiteral("el servidor no responde"));
+}
+
+void ApiClient::sondear()
+{
+    QNetworkRequest req = request(QStringLiteral("/app-version"), {}, {});
+    req.setTransferTimeout(static_cast<int>(timeouts_.sondeo.count()));
+    QNetworkReply* reply = nam_->get(req);
+    EstadoServidor* estado = estado_.get();
+    QObject::connect(reply, &QNetworkReply::finished, estado, [reply, estado] {
+        reply->deleteLater();
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) estado->registrarRespuesta();
+        else estado->sondeoSinRespuesta();
+    });
+}
 
 std::unique_ptr<ApiClient> ApiClient::create(AppScope& scope)
 {
@@ -197,6 +221,8 @@ QCoro::Task<QByteArray> ApiClient::finish(QNetworkReply* reply)
     connectTimer->stop();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && !*connectTimedOut) estado_->registrarRespuesta();
+    else estado_->registrarSinRespuesta();
     QByteArray bytes = cuerpoOError(status, *connectTimedOut, reply->errorString(),
                                     status.isValid() ? reply->readAll() : QByteArray());
     co_return bytes;
@@ -295,6 +321,8 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString path, QueryParams query, Hea
     QFuture<void> fin = descargas_->iniciar(req, timeouts_.connect, r);
     co_await fin;
     if (!r->terminada) throw ApiError::noReply(QStringLiteral("solicitud cancelada"));
+    if (r->status.isValid() && !r->connectTimedOut) estado_->registrarRespuesta();
+    else estado_->registrarSinRespuesta();
     QByteArray bytes = cuerpoOError(r->status, r->connectTimedOut, r->errorString, std::move(r->body));
     co_return bytes;
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class EstadoServidor;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
@@ -29,6 +30,9 @@ struct ApiTimeouts {
     std::chrono::milliseconds connect{8000};
     // Longest wait without receiving anything.
     std::chrono::milliseconds receive{15000};
+    // While the server does not answer: time between two light checks, and
+    // the longest a check waits for its reply.
+    std::chrono::milliseconds sondeo{5000};
 };
 
 // One part of a multipart/form-data upload: a plain field, or a file when
@@ -82,6 +86,14 @@ public:
     QCoro::Task<QByteArray> getBytes(QString path, QueryParams query = QueryParams(),
                                      HeaderList headers = HeaderList());
 
+    // Whether the server answers, as the last calls found it (see
+    // estado_servidor.h): every call reports its end to it.
+    EstadoServidor& estadoServidor() { return *estado_; }
+    // Called first by the calls that have an offline path: while the server
+    // is known not to answer, throws ApiError::noReply at once and sends
+    // nothing, so the caller takes its offline path without waiting.
+    void sinEsperarSiNoResponde() const;
+
     // The full URL of a path under the base, with the query encoded.
     QUrl urlFor(const QString& path, const QueryParams& query = {}) const;
 
@@ -89,6 +101,8 @@ private:
     struct Descargas;
     QNetworkRequest request(const QString& path, const QueryParams& query, const HeaderList& headers) const;
     QCoro::Task<QByteArray> finish(QNetworkReply* reply);
+    // One light check of the server (GET /app-version, any reply counts).
+    void sondear();
     QCoro::Task<QJsonValue> sendJson(QByteArray verb, QString path, QJsonValue body, QueryParams query,
                                      HeaderList headers);
 
@@ -97,6 +111,7 @@ private:
     std::optional<QString> token_;
     std::unique_ptr<QNetworkAccessManager> nam_;
     std::unique_ptr<Descargas> descargas_;  // started at the first getBytes
+    std::unique_ptr<EstadoServidor> estado_;
 };
 
 // Decodes a reply body: empty gives null; otherwise a JSON object or array.

@@ -1,6 +1,7 @@
 #include "core/offline/sync_controller.h"
 
 #include "core/network/api_client.h"
+#include "core/network/estado_servidor.h"
 #include "core/offline/app_database.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/sync_service.h"
@@ -22,6 +23,7 @@ SyncController::~SyncController()
 {
     timer_.stop();
     disconnect(suscripcion_);
+    disconnect(suscripcionServidor_);
 }
 
 std::unique_ptr<SyncController> SyncController::create(AppScope& scope)
@@ -34,6 +36,7 @@ std::unique_ptr<SyncController> SyncController::create(AppScope& scope)
     SyncController* c = controller.get();
     connect(&scope.get<AppDatabase>(), &AppDatabase::tablasCambiadas, c,
             [c](const QStringList& tablas) { c->anotarTablasCambiadas(tablas); });
+    controller->seguirServidor(&api->estadoServidor());
     return controller;
 }
 
@@ -50,6 +53,7 @@ void SyncController::iniciar()
     suscripcion_ = connect(&conectividad_, &ConnectivityService::cambios, this, [this](bool conectado) {
         if (conectado) sincronizar();
     });
+    if (servidor_) suscripcionServidor_ = connect(servidor_, &EstadoServidor::volvio, this, [this] { sincronizar(); });
     timer_.start();
     QTimer::singleShot(0, this, [this] { sincronizar(); });
 }

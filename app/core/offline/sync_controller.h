@@ -1,6 +1,7 @@
 #pragma once
 // Decides when synchronisation runs and keeps its state for the indicator:
-// once right after start, whenever connectivity returns, and every 120 s;
+// once right after start, whenever connectivity returns, when the server
+// answers again after not answering (EstadoServidor), and every 120 s;
 // never two runs at once (a trigger during a run is dropped). While nobody is
 // signed in no run starts: the server would accept nothing without a token.
 // After each run it tells which local tables the run wrote, so screens that
@@ -21,6 +22,7 @@
 
 class AppScope;
 class ConnectivityService;
+class EstadoServidor;
 
 enum class SyncEstado { desconocido, sincronizando, sincronizado, sinConexion, error };
 
@@ -50,6 +52,9 @@ public:
     // Starts the timer, the connectivity subscription and one run right after;
     // later calls do nothing.
     void iniciar();
+    // From iniciar() on, a run starts whenever the server answers again
+    // after not answering. Set before iniciar().
+    void seguirServidor(EstadoServidor* servidor) { servidor_ = servidor; }
     bool iniciado() const { return iniciado_; }
 
     // Starts a run unless one is in progress; completes when it is done.
@@ -77,6 +82,8 @@ private:
     Reloj reloj_;
     QTimer timer_;
     QMetaObject::Connection suscripcion_;
+    EstadoServidor* servidor_ = nullptr;
+    QMetaObject::Connection suscripcionServidor_;
     SyncState state_;
     QSet<QString> tablasDeLaCorrida_;
     bool enCurso_ = false;
