@@ -1,12 +1,18 @@
-// Run: QT_QPA_PLATFORM=offscreen build/<dir>/bench/pos/bench_pos [offline|online|espejo] [iterations]
+// Run: QT_QPA_PLATFORM=offscreen build/<dir>/bench/pos/bench_pos [offline|colgado|online|espejo] [iterations]
 //
 // Times the point of sale's scanner path: the code is in the search field,
 // Enter is pressed, the field searches (ArticulosRepository::listar), takes
 // the first result, the cart gains the line and the cart view is repainted.
 // The clock runs from the Enter key event to the end of that repaint.
 //
-// offline: the API address is a closed loopback port, so every search falls
-//   back to the local mirror (local_articulos) holding 5 000 articles.
+// offline: the API address is a closed loopback port (connections refused),
+//   so every search falls back to the local mirror (local_articulos) holding
+//   5 000 articles. The first read meets the refusal; the figures are of the
+//   reads after it.
+// colgado: korvale-devserver started with --hang "*:*": it accepts every
+//   connection and never answers. The first read waits for the receive
+//   time-out (15 s); the figures are of the reads after it. Then 20 cash
+//   sales: from "Confirmar" in the cash dialog to the result dialog shown.
 // online:  korvale-devserver on 127.0.0.1 with its 60 demo articles plus
 //   4 940 created through POST /articulos before measuring.
 // espejo:  the search field and cart view alone, searching the mirror
@@ -16,12 +22,16 @@
 #include "controllers/venta_controller.h"
 #include "core/navigation/sesion_shell.h"
 #include "core/network/api_client.h"
+#include "core/network/estado_servidor.h"
+#include "core/widgets/primary_button.h"
 #include "core/offline/app_database.h"
 #include "core/state/app_scope.h"
 #include "providers/cart_provider.h"
 #include "services/articulos_repository.h"
 #include "screens/ventas/pos_screen.h"
 #include "screens/compartido/articulo_search_field.h"
+#include "screens/compartido/efectivo_pago_dialog.h"
+#include "screens/ventas/widgets/venta_resultado_dialog.h"
 #include "screens/ventas/widgets/cart_list.h"
 #include "support/coro_test.h"
 #include "support/fake_platform.h"
@@ -31,6 +41,7 @@
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -105,42 +116,99 @@ struct Resultado {
     double mediana = 0, p95 = 0, maximo = 0;
 };
 
-Resultado medir(AppScope& scope, const std::vector<int>& indices)
+Resultado resumen(std::vector<double> ms)
 {
-    auto pos = std::make_unique<PosScreen>(scope);
-    pos->resize(1280, 800);
-    pos->show();
-    if (!QTest::qWaitForWindowExposed(pos.get())) std::fprintf(stderr, "la ventana no se mostró\n");
-    CartNotifier& cart = cartProvider(scope);
-    QLineEdit* campo = pos->busqueda()->campo();
-    std::vector<double> ms;
-    for (int i : indices) {
-        cart.vaciar();
-        QCoreApplication::processEvents();
-        campo->setText(codigo(i));
-        QEventLoop loop;
-        auto c = QObject::connect(&cart, &ProviderBase::changed, &loop, [&] {
-            if (!cart.value().isEmpty()) loop.quit();
-        });
-        QElapsedTimer t;
-        t.start();
-        QTest::keyClick(campo, Qt::Key_Return);
-        if (cart.value().isEmpty()) loop.exec();
-        pos->carrito()->repaint();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-        QObject::disconnect(c);
-        if (cart.value().first().articulo.codigoBarras != codigo(i)) {
-            std::fprintf(stderr, "artículo equivocado para %s\n", qPrintable(codigo(i)));
-            std::exit(1);
-        }
-    }
-    cart.vaciar();
     std::sort(ms.begin(), ms.end());
     Resultado r;
     r.mediana = ms[ms.size() / 2];
     r.p95 = ms[std::min(ms.size() - 1, static_cast<size_t>(ms.size() * 95 / 100))];
     r.maximo = ms.back();
     return r;
+}
+
+// One scan: the code typed, Enter, until the cart has the line and is repainted.
+double leer(PosScreen& pos, CartNotifier& cart, int i)
+{
+    QLineEdit* campo = pos.busqueda()->campo();
+    cart.vaciar();
+    QCoreApplication::processEvents();
+    campo->setText(codigo(i));
+    QEventLoop loop;
+    auto c = QObject::connect(&cart, &ProviderBase::changed, &loop, [&] {
+        if (!cart.value().isEmpty()) loop.quit();
+    });
+    QElapsedTimer t;
+    t.start();
+    QTest::keyClick(campo, Qt::Key_Return);
+    if (cart.value().isEmpty()) loop.exec();
+    pos.carrito()->repaint();
+    const double ms = t.nsecsElapsed() / 1e6;
+    QObject::disconnect(c);
+    return ms;
+}
+
+// Cash sales with one line each: from "Confirmar" in the cash dialog until
+// the result dialog is shown.
+Resultado medirCobros(PosScreen& pos, CartNotifier& cart, int veces)
+{
+    std::vector<double> ms;
+    for (int v = 0; v < veces; ++v) {
+        leer(pos, cart, 100 + v);
+        pos.botonCobrar()->click();
+        QElapsedTimer espera;
+        espera.start();
+        EfectivoPagoDialog* d = nullptr;
+        while (!(d = pos.findChild<EfectivoPagoDialog*>()) && espera.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (!d) {
+            std::fprintf(stderr, "no apareció el diálogo de efectivo\n");
+            std::exit(1);
+        }
+        QElapsedTimer t;
+        t.start();
+        d->findChild<QPushButton*>(QStringLiteral("confirmar"))->click();
+        while (!(pos.resultadoAbierto() && pos.resultadoAbierto()->isVisible()) && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        if (!pos.resultadoAbierto()) {
+            std::fprintf(stderr, "no apareció el resultado de la venta\n");
+            std::exit(1);
+        }
+        pos.resultadoAbierto()->close();
+        QCoreApplication::processEvents();
+    }
+    return resumen(std::move(ms));
+}
+
+Resultado medir(AppScope& scope, const std::vector<int>& indices, bool primeraAparte = false, int cobros = 0)
+{
+    auto pos = std::make_unique<PosScreen>(scope);
+    pos->resize(1280, 800);
+    pos->show();
+    if (!QTest::qWaitForWindowExposed(pos.get())) std::fprintf(stderr, "la ventana no se mostró\n");
+    CartNotifier& cart = cartProvider(scope);
+    if (primeraAparte) {
+        // The read that meets the failure first: it may wait for its time-out.
+        const double primera = leer(*pos, cart, 59);
+        std::printf("primera lectura (la que encuentra la falla): %.1f ms; el servidor %s\n", primera,
+                    scope.get<ApiClient>().estadoServidor().responde() ? "responde" : "no responde");
+    }
+    std::vector<double> ms;
+    for (int i : indices) {
+        ms.push_back(leer(*pos, cart, i));
+        if (cart.value().first().articulo.codigoBarras != codigo(i)) {
+            std::fprintf(stderr, "artículo equivocado para %s\n", qPrintable(codigo(i)));
+            std::exit(1);
+        }
+    }
+    cart.vaciar();
+    if (cobros > 0) {
+        const Resultado c = medirCobros(*pos, cart, cobros);
+        std::printf("cobro en efectivo sin conexión, %d ventas: Confirmar → resultado  mediana %.2f ms  p95 %.2f ms  "
+                    "máx %.2f ms\n",
+                    cobros, c.mediana, c.p95, c.maximo);
+    }
+    return resumen(std::move(ms));
 }
 
 // The same path with the search answered by the local mirror directly
@@ -231,7 +299,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     const bool soloEspejo = args.contains("espejo");
     const bool soloOffline = args.contains("offline");
-    const bool soloOnline = args.contains("online");
+    const bool soloColgado = args.contains("colgado");
     int n = 200;
     for (const QString& a : args)
         if (a.toInt() > 0) n = a.toInt();
@@ -244,42 +312,50 @@ int main(int argc, char** argv)
         informar("espejo", n, medirEspejo(*e.scope, indices));
         return 0;
     }
-    if (!soloOnline) {
+    if (soloOffline) {
         QTemporaryDir dir;
         Escenario e(QUrl("http://127.0.0.1:1/gestion/api"), dir.path());
         runTask(llenarEspejo(e.scope->get<AppDatabase>()));
-        informar("offline", n, medir(*e.scope, indices));
+        informar("offline", n, medir(*e.scope, indices, true));
+        return 0;
     }
-    if (!soloOffline) {
-        QTemporaryDir dir;
-        QProcess server;
-        server.setProgram(QStringLiteral(KORVALE_DEVSERVER));
-        server.setArguments({"--port", "0", "--ws-port", "0", "--reset", "--data", dir.filePath("devserver.sqlite")});
-        server.start();
-        if (!server.waitForStarted(10000)) {
-            std::fprintf(stderr, "no arrancó el servidor de demostración\n");
+    QTemporaryDir dir;
+    QStringList argumentos{"--port", "0", "--ws-port", "0", "--reset", "--data", dir.filePath("devserver.sqlite")};
+    if (soloColgado)
+        argumentos << "--hang"
+                   << "*:*";
+    QProcess server;
+    server.setProgram(QStringLiteral(KORVALE_DEVSERVER));
+    server.setArguments(argumentos);
+    server.start();
+    if (!server.waitForStarted(10000)) {
+        std::fprintf(stderr, "no arrancó el servidor de demostración\n");
+        return 1;
+    }
+    QByteArray salida;
+    const QRegularExpression re(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)/gestion/api"));
+    QRegularExpressionMatch m;
+    while (!(m = re.match(QString::fromUtf8(salida))).hasMatch()) {
+        if (!server.waitForReadyRead(10000)) {
+            std::fprintf(stderr, "el servidor no dijo su dirección\n");
             return 1;
         }
-        QByteArray salida;
-        const QRegularExpression re(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)/gestion/api"));
-        QRegularExpressionMatch m;
-        while (!(m = re.match(QString::fromUtf8(salida))).hasMatch()) {
-            if (!server.waitForReadyRead(10000)) {
-                std::fprintf(stderr, "el servidor no dijo su dirección\n");
-                return 1;
-            }
-            salida += server.readAllStandardOutput();
-        }
-        const QUrl base(m.captured(0));
-        Escenario e(base, dir.path());
+        salida += server.readAllStandardOutput();
+    }
+    const QUrl base(m.captured(0));
+    Escenario e(base, dir.path());
+    if (soloColgado) {
+        runTask(llenarEspejo(e.scope->get<AppDatabase>()));
+        informar("colgado", n, medir(*e.scope, indices, true, 20));
+    } else {
         ApiClient& api = e.scope->get<ApiClient>();
         QElapsedTimer carga;
         carga.start();
         runTask(llenarServidor(api, 60));
         std::printf("catálogo del servidor cargado (%d artículos) en %.1f s\n", kCatalogo, carga.elapsed() / 1000.0);
         informar("online", n, medir(*e.scope, indices));
-        server.terminate();
-        server.waitForFinished(5000);
     }
+    server.terminate();
+    server.waitForFinished(5000);
     return 0;
 }
