@@ -164,6 +164,8 @@ Resultado medirCobros(PosScreen& pos, CartNotifier& cart, int veces)
             std::fprintf(stderr, "no apareció el diálogo de efectivo\n");
             std::exit(1);
         }
+        // The amount received, as the cashier types it; "Confirmar" is enabled once it covers the total.
+        d->findChild<QLineEdit*>(QStringLiteral("montoRecibido"))->setText(QStringLiteral("1000"));
         QElapsedTimer t;
         t.start();
         d->findChild<QPushButton*>(QStringLiteral("confirmar"))->click();
