@@ -1,9 +1,9 @@
 #include "core/widgets/iconos.h"
+#include "core/widgets/icono_trazado.h"
 #include "core/widgets/iconos_estado.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace {
 
@@ -206,33 +206,14 @@ void dibujarEstado(QPainter& p, IconoEstado kind)
     }
 }
 
-// A 24 × 24 canvas scaled to size, in a stroke of the given colour.
-template <class Dibujo> QIcon pintar(const QColor& color, int size, Dibujo dibujo)
-{
-    QPixmap pm(size * 2, size * 2);
-    pm.setDevicePixelRatio(2.0);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 24.0, size / 24.0);
-    QPen pen(color, 1.8);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    dibujo(p);
-    p.end();
-    return QIcon(pm);
-}
-
 }  // namespace
 
 QIcon icono(Icono kind, const QColor& color, int size)
 {
-    return pintar(color, size, [kind](QPainter& p) { dibujar(p, kind); });
+    return iconoTrazado(color, size, [kind](QPainter& p) { dibujar(p, kind); });
 }
 
 QIcon iconoEstado(IconoEstado kind, const QColor& color, int size)
 {
-    return pintar(color, size, [kind](QPainter& p) { dibujarEstado(p, kind); });
+    return iconoTrazado(color, size, [kind](QPainter& p) { dibujarEstado(p, kind); });
 }

@@ -6,6 +6,7 @@
 #include "core/tareas/lanzar.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/fila_formulario.h"
+#include "core/widgets/pagina_desplazable.h"
 #include "core/widgets/primary_button.h"
 #include "providers/rutinas_providers.h"
 #include "screens/rutinas/elegir_ejercicios_screen.h"
@@ -21,7 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -85,22 +85,11 @@ RutinaFormScreen::RutinaFormScreen(AppScope& scope, QString socioId, std::option
         dias_ = qMin(dias_, kMaxDias);
     }
 
-    auto* scroll = new QScrollArea(body);
-    scroll->setObjectName(QStringLiteral("rutinaFormScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    app_theme::rol(scroll, "fondoClaro");
-    auto* cuerpo = new QVBoxLayout(body);
-    cuerpo->setContentsMargins(0, 0, 0, 0);
-    cuerpo->addWidget(scroll);
-    auto* lienzo = new QWidget;
-    scroll->setWidget(lienzo);
-    auto* centrado = new QHBoxLayout(lienzo);
-    auto* pagina = new QWidget(lienzo);
+    const PaginaDesplazable hoja = paginaDesplazable(body, 860);
+    hoja.scroll->setObjectName(QStringLiteral("rutinaFormScroll"));
+    QWidget* pagina = hoja.pagina;
     pagina->setObjectName(QStringLiteral("paginaClara"));
-    pagina->setMaximumWidth(860);
-    centrado->addWidget(pagina);
-    auto* col = new QVBoxLayout(pagina);
+    QVBoxLayout* col = hoja.columna;
     col->setContentsMargins(24, 16, 24, 96);  // room for the floating button
     col->setSpacing(10);
 

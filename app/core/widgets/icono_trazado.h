@@ -1,0 +1,13 @@
+#pragma once
+// A line icon: a 24 × 24 canvas scaled to size (drawn at twice the pixels for
+// sharp edges), a round-capped 1.8 stroke of the given colour and no fill;
+// dibujo draws on it in canvas units.
+
+#include <QColor>
+#include <QIcon>
+
+#include <functional>
+
+class QPainter;
+
+QIcon iconoTrazado(const QColor& color, int size, const std::function<void(QPainter&)>& dibujo);
