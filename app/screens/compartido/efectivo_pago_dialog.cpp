@@ -12,8 +12,6 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 EfectivoPagoDialog::EfectivoPagoDialog(qint64 total, QWidget* parent) : QDialog(parent), total_(total)
 {
     setObjectName(QStringLiteral("efectivoPagoDialog"));
@@ -101,13 +99,7 @@ EfectivoPagoDialog::EfectivoPagoDialog(qint64 total, QWidget* parent) : QDialog(
 
 std::optional<qint64> EfectivoPagoDialog::leerRecibido(const QString& text)
 {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::abs(value) > 9.0e15) return std::nullopt;
-    return static_cast<qint64>(std::llround(value * 100.0));
+    return leerMonto(text);  // the general rule for typed amounts, exact in centavos
 }
 
 void EfectivoPagoDialog::actualizar()
