@@ -54,17 +54,19 @@ QCoro::Task<bool> FakeDocumentPrinter::open(QString path)
 QCoro::Task<bool> FakeUrlLauncher::openUrl(QUrl url)
 {
     opened.push_back(url);
-    co_return true;
+    co_return opens;
 }
 
-QCoro::Task<std::optional<QString>> FakeFileDialogs::openFile(QString, QString)
+QCoro::Task<std::optional<QString>> FakeFileDialogs::openFile(QString title, QString filter)
 {
+    dialogs.append(Opened{title, QString(), filter});
     if (nextFiles.isEmpty()) co_return std::nullopt;
     co_return nextFiles.takeFirst();
 }
 
-QCoro::Task<std::optional<QString>> FakeFileDialogs::saveFile(QString, QString, QString)
+QCoro::Task<std::optional<QString>> FakeFileDialogs::saveFile(QString title, QString suggestedName, QString filter)
 {
+    dialogs.append(Opened{title, suggestedName, filter});
     if (nextFiles.isEmpty()) co_return std::nullopt;
     co_return nextFiles.takeFirst();
 }

@@ -54,6 +54,8 @@ public:
     void setClipboardText(const QString& text) override { clipboard = text; }
     QList<QUrl> opened;
     QString clipboard;
+    // What openUrl answers (false: the system said it did not open it).
+    bool opens = true;
 };
 
 class FakeFileDialogs final : public FileDialogs {
@@ -64,6 +66,13 @@ public:
     QString tempDir() const override { return temp; }
     // Answers of the next dialogs, in order; none means cancelled.
     QList<std::optional<QString>> nextFiles;
+    // Every dialog opened: its title, suggested name (empty for opening) and filter.
+    struct Opened {
+        QString title;
+        QString suggestedName;
+        QString filter;
+    };
+    QList<Opened> dialogs;
     QString documents;
     QString temp;
 };

@@ -134,7 +134,10 @@ bool ScriptedServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
     requests_.push_back(rec);
 
     ScriptedReply reply = fallback_;
-    auto it = scripts_.find(keyOf(rec.method, rec.apiPath()));
+    // A script for the path with this exact query comes before one for the path.
+    auto it = rec.query.isEmpty() ? scripts_.end()
+                                  : scripts_.find(keyOf(rec.method, rec.apiPath() + QLatin1Char('?') + rec.query));
+    if (it == scripts_.end()) it = scripts_.find(keyOf(rec.method, rec.apiPath()));
     if (it != scripts_.end()) {
         if (!it->queue.empty()) {
             reply = it->queue.front();

@@ -55,7 +55,9 @@ public:
     quint16 port() const { return port_; }
 
     // Queue a reply for method + API path (without "/gestion/api"); replies are
-    // used once each in order; the last one stays when sticky is true.
+    // used once each in order; the last one stays when sticky is true. A path
+    // may end with "?" and an exact encoded query ("/x?estado=a"): its script
+    // answers that query before the path's own.
     void enqueue(const QByteArray& method, const QString& apiPath, ScriptedReply reply);
     void always(const QByteArray& method, const QString& apiPath, ScriptedReply reply);
     // Reply used when nothing is scripted for the request (default 404 {}).
