@@ -15,6 +15,7 @@
 #include "screens/login/login_screen.h"
 #include "screens/servicios/servicios_list_screen.h"
 #include "screens/socios/socios_list_screen.h"
+#include "screens/vencimientos/vencimientos_screen.h"
 #include "screens/ventas/pos_screen.h"
 
 QWidget* pantallaDeSeccion(AppScope& scope, AppSection section)
@@ -26,6 +27,7 @@ QWidget* pantallaDeSeccion(AppScope& scope, AppSection section)
     case AppSection::caja: return new CajaScreen(scope);
     case AppSection::articulos: return new ArticulosListScreen(scope);
     case AppSection::ingresos: return new IngresosScreen(scope);
+    case AppSection::vencimientos: return new VencimientosScreen(scope);
     default: return new PlaceholderScreen(scope, section);
     }
 }

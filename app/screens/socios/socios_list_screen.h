@@ -7,6 +7,9 @@
 
 #include "core/navigation/app_scaffold.h"
 
+#include <QByteArray>
+#include <QCoroTask>
+
 class AppScope;
 class BusquedaRemota;
 class ProgressRing;
@@ -36,6 +39,13 @@ private:
     void actualizarPermisos();
     void abrir(const QModelIndex& index);
     void nuevoSocio();
+    // The menu "Importar y exportar": one file operation at a time.
+    bool puedeImportar();
+    QCoro::Task<> importarSocios();
+    QCoro::Task<> descargarPlanilla();
+    QCoro::Task<> exportarSocios();
+    // The save chooser, then the whole file or nothing; "Guardado en " + path.
+    QCoro::Task<> guardarComo(QString titulo, QString nombre, QByteArray bytes);
 
     AppScope& scope_;
     SociosListProvider& provider_;
@@ -48,4 +58,5 @@ private:
     SociosListModel* modelo_;
     QToolButton* menu_;
     QToolButton* nuevo_;
+    bool archivoEnCurso_ = false;
 };
