@@ -82,11 +82,16 @@ QCoro::Task<> CobroController::cobrar()
         }
     }
 
-    // 4. Card on a Point terminal: the charge dialog plugs in here with card
-    // charging; until then pointConectado_ stays false and the sale is
-    // recorded directly. A kept payment id is never charged again.
-    if (formaPago_ == forma_pago::tarjeta && pointConectado_ && !pointPagoId_) {
-        // (charge dialog)
+    // 4. Card on a Point terminal. A kept payment id is never charged again.
+    if (formaPago_ == forma_pago::tarjeta && pointConectado_ && !pointPagoId_ && dialogos_.cobrarConPoint) {
+        const qint64 neto = totalNeto();
+        const std::optional<QString> pago = co_await dialogos_.cobrarConPoint(neto);
+        if (!self) co_return;
+        if (!pago) {
+            cobrando_ = false;
+            co_return;
+        }
+        pointPagoId_ = pago;
     }
 
     // 5. The sale key, kept across retries until a sale succeeds.

@@ -9,11 +9,14 @@
 //   1. the cart lines; an empty cart ends silently;
 //   2. "cuenta_corriente" needs a customer (kSinCliente);
 //   3. cash asks for the amount received (dialogos.pedirEfectivo; cancelling ends);
-//   4. a card on a connected Point terminal is charged (plugs in with card charging);
+//   4. a card, with Point connected and no payment id kept, is charged on the
+//      terminal (dialogos.cobrarConPoint): its payment id or "manual" is kept
+//      until a sale succeeds; nothing (abandoned) ends checkout;
 //   5. a sale key is made on the first attempt and kept until a sale succeeds,
 //      so a retry sends the same "id";
 //   6. the invoice flag: the switch, while invoicing is active;
-//   7. VentaController::confirmar with one NuevaVenta.
+//   7. VentaController::confirmar with one NuevaVenta ("mp_order_id" = the
+//      kept payment id unless it is "manual").
 // Success empties the cart (even when the controller is gone meanwhile),
 // forgets the sale key and the Point payment id, sets the customer back to
 // none and shows the result; the payment method and the switch stay. A
@@ -49,6 +52,9 @@ public:
     struct Dialogos {
         // Step 3: asks for the cash received against the net total; true to go on.
         std::function<QCoro::Task<bool>(qint64 neto)> pedirEfectivo;
+        // Step 4: charges the net total on a Point terminal: the payment id,
+        // "manual", or none when abandoned.
+        std::function<QCoro::Task<std::optional<QString>>(qint64 neto)> cobrarConPoint;
         // A short message for the cashier.
         std::function<void(const QString& texto)> avisar;
         // After a recorded sale: the result, and whether the invoice is asked at the next sync.
@@ -69,6 +75,11 @@ public:
     // Whether the tax-authority state says invoicing is active (false while unknown).
     void setFacturacionActiva(bool on) { facturacionActiva_ = on; }
     const std::optional<QString>& ventaKey() const { return ventaKey_; }
+    bool pointConectado() const { return pointConectado_; }
+    // Whether the business has Mercado Pago connected (asked when the screen opens).
+    void setPointConectado(bool on) { pointConectado_ = on; }
+    // The Point payment id (or "manual") kept from a charge whose sale is not recorded yet.
+    const std::optional<QString>& pointPagoId() const { return pointPagoId_; }
 
     // The net total: the cart total less the chosen customer's discount.
     qint64 totalNeto() const;
@@ -95,7 +106,6 @@ private:
     bool factura_ = true;
     // The tax-authority state as last read; off until it is known.
     bool facturacionActiva_ = false;
-    // Card charging on a Point terminal plugs in here; until then it stays off.
     bool pointConectado_ = false;
     std::optional<QString> ventaKey_;
     std::optional<QString> pointPagoId_;

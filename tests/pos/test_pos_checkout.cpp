@@ -3,6 +3,7 @@
 // keeping everything for the retry with the same sale key, success resetting
 // the customer, the result dialog texts, and a scanned code reaching the cart.
 
+#include "controllers/terminal_de_cobro.h"
 #include "controllers/venta_controller.h"
 #include "core/navigation/sesion_shell.h"
 #include "core/network/api_error.h"
@@ -119,6 +120,18 @@ ClienteModel cliente(qint64 descuento)
     return c;
 }
 
+// A connected card terminal that answers each charge with the next answer.
+struct TerminalFalsa final : TerminalDeCobro {
+    std::optional<QString> respuesta;
+    QList<qint64> cobros;
+    QCoro::Task<bool> estaConectado() override { co_return true; }
+    QCoro::Task<std::optional<QString>> cobrar(QWidget*, qint64 total) override
+    {
+        cobros.append(total);
+        co_return respuesta;
+    }
+};
+
 struct Pos {
     ScriptedServer server;
     FakePlatform fake;
@@ -126,10 +139,11 @@ struct Pos {
     RegistroControlado registro;
     std::unique_ptr<PosScreen> pos;
 
-    explicit Pos(bool controllerFalso = true, QSize tam = QSize(1280, 800))
+    explicit Pos(bool controllerFalso = true, QSize tam = QSize(1280, 800), TerminalFalsa* terminal = nullptr)
     {
         fake.machine.id = "maquina-1";
         scope.set<SesionShell>(duenia());
+        if (terminal) scope.set<TerminalDeCobro>(std::unique_ptr<TerminalDeCobro>(terminal));
         if (controllerFalso) scope.set<VentaController>(registro.controller());
         pos = std::make_unique<PosScreen>(scope);
         pos->resize(tam);
@@ -275,6 +289,53 @@ private Q_SLOTS:
         p.pos->botonCobrar()->click();
         QTRY_COMPARE(p.registro.llamadas.size(), 3);
         QVERIFY(p.registro.llamadas[2]->ventaId != p.registro.llamadas[0]->ventaId);
+    }
+
+    void tarjetaConPointCobraUnaSolaVez_data()
+    {
+        QTest::addColumn<QString>("respuesta");
+        QTest::addColumn<QString>("mpOrderId");
+        QTest::newRow("cobrada") << "pi-1"
+                                 << "pi-1";
+        QTest::newRow("registrar sin Point") << "manual" << QString();
+    }
+    void tarjetaConPointCobraUnaSolaVez()
+    {
+        QFETCH(QString, respuesta);
+        QFETCH(QString, mpOrderId);
+        const std::optional<QString> esperado = mpOrderId.isEmpty() ? std::nullopt : std::optional<QString>(mpOrderId);
+        auto* terminal = new TerminalFalsa;
+        Pos p(true, QSize(1280, 800), terminal);
+        QTRY_VERIFY(p.pos->pointConectado());
+        p.elegirForma("tarjeta");
+        p.elegirCliente(cliente(10));
+        p.cart().agregar(art("a", 1000));
+
+        // Abandoned: nothing recorded, everything stays.
+        p.pos->botonCobrar()->click();
+        QTRY_COMPARE(terminal->cobros, QList<qint64>{900});  // the net total
+        QCoreApplication::processEvents();
+        QCOMPARE(p.registro.llamadas.size(), 0);
+        QVERIFY(p.pos->botonCobrar()->isEnabled());
+
+        terminal->respuesta = respuesta;
+        p.pos->botonCobrar()->click();
+        QTRY_COMPARE(p.registro.llamadas.size(), 1);
+        QCOMPARE(p.registro.llamadas[0]->formaPago, QString("tarjeta"));
+        QCOMPARE(p.registro.llamadas[0]->mpOrderId, esperado);
+        p.registro.llamadas[0]->fallar();
+        QTRY_VERIFY(p.pos->botonCobrar()->isEnabled());
+        QCOMPARE(p.pos->pointPagoId(), std::optional<QString>(respuesta));
+
+        // The retry records with the kept id and does not charge again.
+        p.pos->botonCobrar()->click();
+        QTRY_COMPARE(p.registro.llamadas.size(), 2);
+        QCOMPARE(terminal->cobros.size(), 2);
+        QCOMPARE(p.registro.llamadas[1]->mpOrderId, esperado);
+        QCOMPARE(p.registro.llamadas[1]->ventaId, p.registro.llamadas[0]->ventaId);
+        p.registro.llamadas[1]->responder(venta(900));
+        QTRY_VERIFY(p.pos->resultadoAbierto());
+        QVERIFY(!p.pos->pointPagoId());
     }
 
     void ventaSinConexionLoDice()

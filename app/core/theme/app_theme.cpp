@@ -20,6 +20,8 @@ QColor deTono(const QString& tono)
         {QStringLiteral("error"), kError},
         {QStringLiteral("vuelto"), kVuelto},
         {QStringLiteral("congelado"), QColor(0x00, 0x97, 0xA7)},  // #0097A7 a frozen membership
+        {QStringLiteral("devuelto"), QColor(0x8D, 0x4E, 0x3A)},  // #8D4E3A a refunded card charge
+        {QStringLiteral("tenue"), kTextoTenue},
     };
     for (const auto& [nombre, color] : tonos)
         if (nombre == tono) return color;
@@ -159,6 +161,7 @@ QLabel[tono="exitoFuerte"] { color: #2E7D32; }
 QLabel[tono="alertaFuerte"] { color: #B26A00; }
 QLabel[tono="error"] { color: #C62828; }
 QLabel[tono="vuelto"] { color: #1B8A3A; }
+QLabel[tono="sinVenta"] { color: #B26A00; font-weight: bold; }
 
 QFrame[rol="tarjeta"] { background: #FFFFFF; border: 1px solid #DDE0EC; border-radius: 12px; }
 QFrame[rol="barraInferior"] { background: #FFFFFF; border-top: 1px solid #DDE0EC; }

@@ -203,6 +203,37 @@ void dibujarEstado(QPainter& p, IconoEstado kind)
         break;
     case IconoEstado::Tilde: p.drawPolyline(QPolygonF({{5, 12.5}, {10, 17.5}, {19, 7}})); break;
     case IconoEstado::Reproducir: p.drawPolygon(QPolygonF({{8, 5}, {19, 12}, {8, 19}})); break;
+    case IconoEstado::Terminal:
+        // A handheld card terminal: body, screen and a card slot on top.
+        p.drawRoundedRect(QRectF(6, 3, 12, 18), 2, 2);
+        p.drawRect(QRectF(8.5, 6, 7, 5));
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c) p.drawPoint(QPointF(9 + c * 3, 14.5 + r * 3));
+        break;
+    case IconoEstado::Error:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(12, 7), QPointF(12, 13));
+        p.drawPoint(QPointF(12, 16.5));
+        break;
+    case IconoEstado::Cruz:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 15.5));
+        p.drawLine(QPointF(15.5, 8.5), QPointF(8.5, 15.5));
+        break;
+    case IconoEstado::Bloqueo:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(5.6, 18.4), QPointF(18.4, 5.6));
+        break;
+    case IconoEstado::Deshacer:
+        p.drawPolyline(QPolygonF({{8, 5}, {4, 9}, {8, 13}}));
+        p.drawArc(QRectF(4, 9, 15, 10), 90 * 16, -180 * 16);
+        p.drawLine(QPointF(4, 9), QPointF(11.5, 9));
+        p.drawLine(QPointF(11.5, 19), QPointF(8, 19));
+        break;
+    case IconoEstado::Reloj:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawPolyline(QPolygonF({{12, 7}, {12, 12}, {15.5, 14}}));
+        break;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "screens/ventas/pos_screen.h"
 
+#include "controllers/terminal_de_cobro.h"
 #include "controllers/venta_controller.h"
 #include "core/breakpoints.h"
 #include "core/formato.h"
@@ -120,6 +121,7 @@ PosScreen::PosScreen(AppScope& scope, QWidget* body, QWidget* parent)
 {
     CobroController::Dialogos dialogos;
     dialogos.pedirEfectivo = [this](qint64 neto) { return pedirEfectivo(this, neto); };
+    dialogos.cobrarConPoint = [this, &scope](qint64 neto) { return cobrarConPoint(scope, this, neto); };
     dialogos.avisar = [this](const QString& texto) { snack_bar::mostrar(this, texto); };
     dialogos.mostrarResultado = [this](const VentaModel& venta, bool factura) {
         selectorCliente_->setCliente(std::nullopt);
@@ -129,6 +131,7 @@ PosScreen::PosScreen(AppScope& scope, QWidget* body, QWidget* parent)
     setObjectName(QStringLiteral("posScreen"));
     construir();
     lanzar(this, leerFacturacion());
+    lanzar(this, leerPointConectado());
 
     // A phone as barcode scanner: selling and changing articles both allowed.
     emparejar_ = botonDeBarra(QString::fromUtf8(EmparejarCelularDialog::kTitulo), icono(Icono::Celular, Qt::white),
@@ -408,6 +411,27 @@ QCoro::Task<bool> PosScreen::pedirEfectivo(QPointer<PosScreen> pantalla, qint64 
     if (!pantalla) co_return false;
     const std::optional<bool> ok = co_await EfectivoPagoDialog::pedir(pantalla, neto);
     co_return pantalla&& ok.value_or(false);
+}
+
+QCoro::Task<std::optional<QString>> PosScreen::cobrarConPoint(AppScope& scope, QPointer<PosScreen> pantalla,
+                                                              qint64 neto)
+{
+    if (!pantalla) co_return std::nullopt;
+    co_return co_await scope.get<TerminalDeCobro>().cobrar(pantalla, neto);
+}
+
+QCoro::Task<> PosScreen::leerPointConectado()
+{
+    QPointer<PosScreen> self(this);
+    TerminalDeCobro& terminal = scope_.get<TerminalDeCobro>();
+    bool conectado = false;
+    try {
+        conectado = co_await terminal.estaConectado();
+    } catch (const std::exception&) {
+        conectado = false;
+    }
+    if (!self) co_return;
+    cobro_->setPointConectado(conectado);
 }
 
 QCoro::Task<> PosScreen::leerFacturacion()

@@ -54,6 +54,8 @@ public:
     const QString& formaPago() const { return cobro_->formaPago(); }
     const std::optional<ClienteModel>& cliente() const { return cobro_->cliente(); }
     const std::optional<QString>& ventaKey() const { return cobro_->ventaKey(); }
+    bool pointConectado() const { return cobro_->pointConectado(); }
+    const std::optional<QString>& pointPagoId() const { return cobro_->pointPagoId(); }
 
     ArticuloSearchField* busqueda() const { return busqueda_; }
     CartList* carrito() const { return carrito_; }
@@ -85,7 +87,10 @@ private:
     void mostrarResultado(const VentaModel& venta, bool facturaAlSincronizar);
     // Reads the invoicing state and shows the switch with its subtitle when active.
     QCoro::Task<> leerFacturacion();
+    QCoro::Task<> leerPointConectado();
     static QCoro::Task<bool> pedirEfectivo(QPointer<PosScreen> pantalla, qint64 neto);
+    static QCoro::Task<std::optional<QString>> cobrarConPoint(AppScope& scope, QPointer<PosScreen> pantalla,
+                                                              qint64 neto);
 
     AppScope& scope_;
     QWidget* body_;
