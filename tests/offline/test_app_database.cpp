@@ -50,9 +50,9 @@ private Q_SLOTS:
         QCOMPARE(runTask(f.db->versionDelEsquema()), 2);
         QStringList tablas;
         f.run([&](DbTx& tx) {
-            for (
-                const auto& fila : tx.consultar(QStringLiteral(
-                    "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid")))
+            for (const auto& fila : tx.consultar(
+                     QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                                    "AND name NOT LIKE 'local_articulos_busqueda%' ORDER BY rowid")))
                 tablas << valores::Tipo<QString>::de(fila[0]);
         });
         QCOMPARE(tablas, tablasLocales());
@@ -63,6 +63,11 @@ private Q_SLOTS:
         QCOMPARE(f.entero(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
                                          "AND name NOT LIKE 'sqlite_autoindex_%'")),
                  qint64(0));
+        // Besides them, only the article search index (an FTS5 table and its triggers).
+        QCOMPARE(f.entero(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'local_articulos_busqueda' "
+                                         "AND sql LIKE '%fts5%trigram%'")),
+                 qint64(1));
+        QCOMPARE(f.entero(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")), qint64(3));
         QCOMPARE(f.run([](DbTx& tx) { return tx.consultar(QStringLiteral("PRAGMA journal_mode")); })[0][0],
                  Valor(QStringLiteral("wal")));
     }
@@ -233,7 +238,8 @@ private Q_SLOTS:
         QCOMPARE(arts[0].stockActual, std::optional<qint64>(7));
         QCOMPARE(f.todas<SyncMetaData>(), (std::vector<SyncMetaData>{{"last_pull_at", "2026-01-02T03:04:05.678Z"}}));
         QCOMPARE(f.entero(QStringLiteral(
-                     "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")),
+                     "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                     "AND name NOT LIKE 'local_articulos_busqueda%'")),
                  qint64(9));
         QCOMPARE(columnasDe(f, QStringLiteral("local_clientes")).size(), 13);
     }

@@ -1,11 +1,13 @@
 #include "core/offline/app_database.h"
 
+#include "core/offline/indice_articulos.h"
 #include "core/state/app_scope.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QSet>
 #include <QStringEncoder>
 #include <QThread>
@@ -155,6 +157,66 @@ void migrar(SQLite::Database& db)
     tx.commit();
 }
 
+Q_LOGGING_CATEGORY(lcBaseLocal, "korvale.base_local")
+
+// The article search index: an FTS5 table with the trigram tokenizer over the
+// three searched columns of local_articulos, keyed by the article's rowid. It
+// is not one of the schema's tables (user_version does not change): the table
+// and its triggers are made when any of them is missing (a database made by
+// another client is indexed on its first open), then the triggers keep it in
+// step inside the same transactions as the rows (INSERT OR REPLACE: an entry
+// left behind never fails a write). Its rows only propose candidates; the
+// listing checks the real row. Without FTS5 in the SQLite library the index
+// is left out and the listing scans.
+const char* const kDisparadoresBusqueda[]
+    = {"local_articulos_busqueda_alta", "local_articulos_busqueda_baja", "local_articulos_busqueda_cambio"};
+const char* const kCrearBusqueda[] = {
+    R"(DROP TRIGGER IF EXISTS "local_articulos_busqueda_alta")",
+    R"(DROP TRIGGER IF EXISTS "local_articulos_busqueda_baja")",
+    R"(DROP TRIGGER IF EXISTS "local_articulos_busqueda_cambio")",
+    R"(DROP TABLE IF EXISTS "local_articulos_busqueda")",
+    R"(CREATE VIRTUAL TABLE "local_articulos_busqueda" USING fts5(
+  "descripcion", "codigo_barras", "codigo_interno", tokenize = 'trigram'))",
+    R"(INSERT INTO "local_articulos_busqueda" (rowid, "descripcion", "codigo_barras", "codigo_interno")
+  SELECT rowid, "descripcion", "codigo_barras", "codigo_interno" FROM "local_articulos")",
+    R"(CREATE TRIGGER "local_articulos_busqueda_alta" AFTER INSERT ON "local_articulos" BEGIN
+  INSERT OR REPLACE INTO "local_articulos_busqueda" (rowid, "descripcion", "codigo_barras", "codigo_interno")
+  VALUES (new.rowid, new."descripcion", new."codigo_barras", new."codigo_interno"); END)",
+    R"(CREATE TRIGGER "local_articulos_busqueda_baja" AFTER DELETE ON "local_articulos" BEGIN
+  DELETE FROM "local_articulos_busqueda" WHERE rowid = old.rowid; END)",
+    R"(CREATE TRIGGER "local_articulos_busqueda_cambio" AFTER UPDATE ON "local_articulos" BEGIN
+  DELETE FROM "local_articulos_busqueda" WHERE rowid = old.rowid;
+  INSERT OR REPLACE INTO "local_articulos_busqueda" (rowid, "descripcion", "codigo_barras", "codigo_interno")
+  VALUES (new.rowid, new."descripcion", new."codigo_barras", new."codigo_interno"); END)",
+};
+
+void prepararBusquedaDeArticulos(SQLite::Database& db)
+{
+    int presentes = 0;
+    {
+        SQLite::Statement st(db, "SELECT COUNT(*) FROM sqlite_master WHERE name IN (?, ?, ?, ?)");
+        st.bind(1, kIndiceArticulos);
+        for (int i = 0; i < 3; ++i) st.bind(i + 2, kDisparadoresBusqueda[i]);
+        st.executeStep();
+        presentes = st.getColumn(0).getInt();
+    }
+    // The rowids the index holds must be those of the rows (a VACUUM by
+    // another program may renumber them): compared by count and sum.
+    if (presentes == 4
+        && db.execAndGet(R"(SELECT (SELECT COUNT(*) || ' ' || TOTAL(rowid) FROM "local_articulos")
+  = (SELECT COUNT(*) || ' ' || TOTAL(id) FROM "local_articulos_busqueda_docsize"))")
+                .getInt()
+            == 1)
+        return;
+    try {
+        SQLite::Transaction tx(db);
+        for (const char* sql : kCrearBusqueda) db.exec(sql);
+        tx.commit();
+    } catch (const SQLite::Exception& e) {
+        qCWarning(lcBaseLocal, "Sin índice de búsqueda de artículos: %s", e.what());
+    }
+}
+
 void bindValor(SQLite::Statement& st, int indice, const Valor& v)
 {
     if (auto i = std::get_if<qint64>(&v)) st.bind(indice, static_cast<int64_t>(*i));
@@ -224,6 +286,10 @@ struct DbTx::Impl {
         nueva->exec("PRAGMA synchronous = FULL");
         nueva->setBusyTimeout(5000);
         migrar(*nueva);
+        // Rows replaced by INSERT OR REPLACE run the delete triggers too, so
+        // they leave the article search index.
+        nueva->exec("PRAGMA recursive_triggers = ON");
+        prepararBusquedaDeArticulos(*nueva);
         db = std::move(nueva);
     }
 
