@@ -11,6 +11,7 @@
 #include "support/test_registry.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace articulos_test;
@@ -50,6 +51,121 @@ void sembrar(Entorno& e)
         for (const auto& f : filas) tx.insertar(f);
     }));
 }
+
+// A generated mirror: accents and "ñ" in upper and lower case, digits-only
+// barcodes, internal codes with "-", "%" and "_" in descriptions, missing codes.
+std::vector<LocalArticulo> espejoGenerado(int n)
+{
+    const QStringList palabras{QStringLiteral("Proteína"),      QStringLiteral("PROTEÍNA"), QStringLiteral("Año"),
+                               QStringLiteral("AÑO"),           QStringLiteral("café"),     QStringLiteral("Jamón"),
+                               QStringLiteral("agua"),          QStringLiteral("AGUA"),     QStringLiteral("barra"),
+                               QStringLiteral("50%"),           QStringLiteral("a_b"),      QStringLiteral("ab"),
+                               QStringLiteral("cacao"),         QStringLiteral("\"x\""),    QStringLiteral("Ñandú"),
+                               QStringLiteral("100 % natural"), QStringLiteral("x\\y")};
+    std::vector<LocalArticulo> filas;
+    quint32 semilla = 7;
+    auto siguiente = [&semilla] {
+        semilla = semilla * 1103515245u + 12345u;
+        return (semilla >> 8) & 0xffff;
+    };
+    for (int i = 0; i < n; ++i) {
+        QString descripcion;
+        const int cuantas = 1 + int(siguiente() % 3);
+        for (int k = 0; k < cuantas; ++k)
+            descripcion += (k ? QStringLiteral(" ") : QString()) + palabras[int(siguiente() % palabras.size())];
+        std::optional<QString> barras;
+        if (siguiente() % 4) barras = QStringLiteral("779%1").arg(siguiente() % 100000, 5, 10, QLatin1Char('0'));
+        std::optional<QString> interno;
+        if (siguiente() % 3 == 0) interno = QStringLiteral("A-%1").arg(siguiente() % 1000);
+        filas.push_back(fila(QStringLiteral("g%1").arg(i), descripcion, barras, interno));
+    }
+    return filas;
+}
+
+// The rows the plain scan returns: the statement the listing had before
+// it was indexed and limited, in the order SQLite gives.
+QStringList recorridoSimple(AppDatabase& db, const QString& buscado)
+{
+    const QString texto = buscado.trimmed();
+    QString patron = texto;
+    patron.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    patron.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    patron.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    patron = QLatin1Char('%') + patron + QLatin1Char('%');
+    const auto filas = runTask(db.batch([&](DbTx& tx) {
+        if (texto.isEmpty()) return tx.seleccionar<LocalArticulo>();
+        return tx.seleccionar<LocalArticulo>(
+            QStringLiteral("descripcion LIKE ?1 ESCAPE '\\' OR codigo_barras LIKE ?1 ESCAPE '\\' "
+                           "OR codigo_interno LIKE ?1 ESCAPE '\\'"),
+            {patron});
+    }));
+    QStringList out;
+    for (const auto& f : filas) out << f.id;
+    return out;
+}
+
+QStringList idsEnOrden(const ArticulosPage& page)
+{
+    QStringList out;
+    for (const auto& a : page.data) out << a.id;
+    return out;
+}
+
+// The whole listing fetched a stretch at a time, as a scrolling screen does.
+QStringList porTramos(ArticulosRepository& repo, const QString& texto, int tramo)
+{
+    QStringList out;
+    for (int desde = 0;; desde += tramo) {
+        const ArticulosPage page = runTask(repo.listarOffline(texto, desde, tramo));
+        if (page.data.size() > tramo) return {QStringLiteral("tramo demasiado largo")};
+        out += idsEnOrden(page);
+        if (page.lastPage == page.currentPage) return out;
+    }
+}
+
+const char* const kTextosDeBusqueda[] = {
+    "",
+    "   ",
+    "a",
+    "A",
+    "ñ",
+    "Ñ",
+    "í",
+    "ab",
+    "AB",
+    "7",
+    "77",
+    "779",
+    "7790",
+    "00",
+    "A-1",
+    "a-1",
+    "prote",
+    "PROTE",
+    "proteína",
+    "PROTEÍNA",
+    "año",
+    "AÑO",
+    "jamón",
+    "café",
+    "agua",
+    " agua ",
+    "50%",
+    "%",
+    "% n",
+    "_",
+    "a_b",
+    "a%b",
+    "\\",
+    "x\\y",
+    "\"",
+    "\"x\"",
+    "zzz",
+    "cacao barra",
+    "barra cacao",
+    "Ñandú",
+    "100 % natural",
+};
 
 }  // namespace
 
@@ -136,6 +252,99 @@ private Q_SLOTS:
                         ScriptedReply::json(200, pagina(QJsonArray{articuloJson("s1", "Agua del servidor")})));
         QCOMPARE(ids(runTask(repo.listar(QStringLiteral("agua")))), QStringList({"s1"}));
         QCOMPARE(volvio.count(), 1);
+    }
+
+    // The indexed, limited listing returns exactly the rows of the plain scan,
+    // in the same order, whole or fetched a stretch at a time.
+    void listadoLocalIgualAlRecorridoSimple_data()
+    {
+        QTest::addColumn<QString>("texto");
+        for (const char* t : kTextosDeBusqueda)
+            QTest::newRow(qPrintable(QStringLiteral("«%1»").arg(QString::fromUtf8(t)))) << QString::fromUtf8(t);
+    }
+    void listadoLocalIgualAlRecorridoSimple()
+    {
+        QFETCH(QString, texto);
+        Entorno e;
+        const auto filas = espejoGenerado(700);
+        runTask(e.db->batch([&](DbTx& tx) {
+            for (const auto& f : filas) tx.insertar(f);
+        }));
+        auto& repo = e.scope.get<ArticulosRepository>();
+        const QStringList esperados = recorridoSimple(*e.db, texto);
+        QCOMPARE(idsEnOrden(runTask(repo.listarOffline(texto))), esperados);
+        QCOMPARE(porTramos(repo, texto, 37), esperados);
+        QCOMPARE(porTramos(repo, texto, ArticulosRepository::kTramoOffline), esperados);
+    }
+
+    // The search index follows inserts, replacements, updates and deletions in
+    // the same transaction, and a database made without it (or changed while
+    // its triggers were missing) is indexed when opened.
+    void elIndiceSigueALasFilasYSeArmaAlAbrir_data()
+    {
+        QTest::addColumn<bool>("sinTabla");
+        QTest::newRow("sin índice ni disparadores") << true;
+        QTest::newRow("disparadores perdidos, índice atrasado") << false;
+    }
+    void elIndiceSigueALasFilasYSeArmaAlAbrir()
+    {
+        QFETCH(bool, sinTabla);
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("otro.sqlite"));
+        {
+            // A database as another client leaves it.
+            AppDatabase db(ruta);
+            const auto filas = espejoGenerado(300);
+            runTask(db.batch([&](DbTx& tx) {
+                for (const auto& f : filas) tx.insertar(f);
+                for (const char* t : {"alta", "baja", "cambio"})
+                    tx.ejecutar(QStringLiteral("DROP TRIGGER local_articulos_busqueda_%1").arg(QLatin1String(t)));
+                if (sinTabla) tx.ejecutar(QStringLiteral("DROP TABLE local_articulos_busqueda"));
+                tx.insertar(fila("sin-indice", "agua zzzq sin índice"));
+                tx.borrar<LocalArticulo>(QStringLiteral("id = ?"), {QStringLiteral("g1")});
+            }));
+        }
+        AppDatabase db(ruta);
+        ScriptedServer server;
+        ApiClient cliente(server.baseUrl());
+        ArticulosApiService api(cliente);
+        ArticulosRepository repo(api, db);
+        const QStringList textos{"proteína", "779", "50%", "agua", "a_b", "zzzq"};
+        // The first text whose listing differs from the plain scan; none when all agree.
+        auto distinto = [&]() -> QString {
+            for (const QString& t : textos)
+                if (porTramos(repo, t, 25) != recorridoSimple(db, t)) return t;
+            return QStringLiteral("ninguno");
+        };
+        // The index's own answer: the rows it holds with the text.
+        auto enElIndice = [&db](const QString& texto) {
+            return runTask(db.batch([&texto](DbTx& tx) {
+                return tx.entero(QStringLiteral("SELECT COUNT(*) FROM local_articulos_busqueda "
+                                                "WHERE local_articulos_busqueda MATCH ?"),
+                                 {QLatin1Char('"') + texto + QLatin1Char('"')});
+            }));
+        };
+        QCOMPARE(enElIndice(QStringLiteral("zzzq")), qint64(1));
+        QCOMPARE(distinto(), QStringLiteral("ninguno"));
+        runTask(db.batch([&](DbTx& tx) {
+            tx.insertar(fila("n1", "Agua zzzq nueva", QStringLiteral("7790000001")));
+            LocalArticulo reemplazo = fila("g3", "zzzq reemplazada");
+            tx.insertarOReemplazar(reemplazo);
+            tx.actualizar(LocalArticulosCompanion().set(&LocalArticulo::descripcion, QStringLiteral("proteína zzzq")),
+                          QStringLiteral("id = ?"), {QStringLiteral("g5")});
+            tx.borrar<LocalArticulo>(QStringLiteral("id = ?"), {QStringLiteral("g7")});
+        }));
+        QCOMPARE(distinto(), QStringLiteral("ninguno"));
+        QCOMPARE(idsEnOrden(runTask(repo.listarOffline(QStringLiteral("zzzq")))).size(), 4);
+        QCOMPARE(enElIndice(QStringLiteral("zzzq")), qint64(4));
+        // A batch that fails leaves rows and index as they were.
+        auto repetida = [](DbTx& tx) {
+            tx.insertar(fila("n2", "zzzq perdida"));
+            tx.insertar(fila("n2", "zzzq repetida"));
+        };
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, runTask(db.batch(repetida)));
+        QCOMPARE(distinto(), QStringLiteral("ninguno"));
+        QCOMPARE(enElIndice(QStringLiteral("zzzq")), qint64(4));
     }
 
     void busquedaLocal_data()
