@@ -222,9 +222,8 @@ Resultado medirEspejo(AppScope& scope, const std::vector<int>& indices)
     ArticulosRepository* repo = &scope.get<ArticulosRepository>();
     QWidget ventana;
     auto* campoBusqueda = new ArticuloSearchField(
-        [repo](QString texto) -> QCoro::Task<QList<ArticuloModel>> {
-            ArticulosPage page = co_await repo->listarOffline(texto);
-            co_return std::move(page.data);
+        [repo](QString texto, int desde) -> QCoro::Task<ArticulosPage> {
+            co_return co_await repo->listarOffline(texto, desde, ArticulosRepository::kTramoOffline);
         },
         false, &ventana);
     auto* lista = new CartList(&ventana);

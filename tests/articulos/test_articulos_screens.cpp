@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -217,6 +218,55 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(mostrados.last(), QStringLiteral("ultimo"), 5000);
         QVERIFY2(!mostrados.contains("viejo"), qPrintable(mostrados.join(',')));
         QCOMPARE(articuloFiltersProvider(p.e.scope).value().search, std::optional<QString>("pro"));
+    }
+
+    // Offline, the list shows a stretch of the mirror's matching rows and
+    // brings the next ones as it scrolls to the end, until every row is
+    // shown; a new search starts again from its first stretch.
+    void sinConexionTraeMasAlDesplazar()
+    {
+        Pantallas p;
+        p.e.server.always("GET", "/articulos", ScriptedReply::drop());
+        runTask(p.e.db->batch([](DbTx& tx) {
+            for (int i = 0; i < 250; ++i) {
+                LocalArticulo a;
+                a.id = QStringLiteral("m%1").arg(i, 3, 10, QLatin1Char('0'));
+                a.descripcion = (i % 2 ? QStringLiteral("Agua ") : QStringLiteral("Barra ")) + QString::number(i);
+                a.precioCosto = 1;
+                a.precioVenta = 2;
+                tx.insertar(a);
+            }
+        }));
+        auto* lista = new ArticulosListScreen(p.e.scope);
+        p.nav.push(lista);
+        const int tramo = ArticulosRepository::kTramoOffline;
+        QTRY_COMPARE(lista->modelo()->rowCount(), tramo);
+        QCOMPARE(lista->modelo()->articulos().last().id, QStringLiteral("m%1").arg(tramo - 1, 3, 10, QLatin1Char('0')));
+        auto alFinal = [&] {
+            QTRY_VERIFY(lista->lista()->verticalScrollBar()->maximum() > 0);
+            lista->lista()->scrollToBottom();
+        };
+        alFinal();
+        QTRY_COMPARE(lista->modelo()->rowCount(), 2 * tramo);
+        alFinal();
+        QTRY_COMPARE(lista->modelo()->rowCount(), 250);
+        QStringList ids;
+        for (const auto& a : lista->modelo()->articulos()) ids << a.id;
+        ids.removeDuplicates();
+        QCOMPARE(ids.size(), 250);
+        QCOMPARE(ids.last(), QStringLiteral("m249"));
+        QVERIFY(!lista->modelo()->canFetchMore({}));
+
+        lista->buscador()->setText(QStringLiteral("agua"));
+        QTRY_COMPARE(lista->modelo()->articulos().first().id, QStringLiteral("m001"));
+        if (lista->modelo()->rowCount() < 125) alFinal();
+        QTRY_COMPARE(lista->modelo()->rowCount(), 125);
+        ids.clear();
+        for (const auto& a : lista->modelo()->articulos()) ids << a.id;
+        QCOMPARE(ids.first(), QStringLiteral("m001"));
+        QCOMPARE(ids.last(), QStringLiteral("m249"));
+        ids.removeDuplicates();
+        QCOMPARE(ids.size(), 125);
     }
 
     void cuerpo_data()

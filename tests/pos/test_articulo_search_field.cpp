@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPromise>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QShortcut>
 #include <QTimer>
@@ -39,9 +40,19 @@ ArticuloModel art(const QString& id, const QString& desc, qint64 precio)
 struct BuscadorControlado {
     struct Llamada {
         QString texto;
+        int desde = 0;
         QPromise<void> promesa;
         QList<ArticuloModel> respuesta;
         bool falla = false;
+        bool delEspejo = false;
+        bool siguenMas = false;
+        // A stretch of the mirror's listing, with more rows after it or not.
+        void responderTramo(QList<ArticuloModel> r, bool mas)
+        {
+            delEspejo = true;
+            siguenMas = mas;
+            responder(std::move(r));
+        }
         void responder(QList<ArticuloModel> r)
         {
             respuesta = std::move(r);
@@ -57,14 +68,20 @@ struct BuscadorControlado {
 
     ArticuloSearchField::Buscador buscador()
     {
-        return [this](QString texto) -> QCoro::Task<QList<ArticuloModel>> {
+        return [this](QString texto, int desde) -> QCoro::Task<ArticulosPage> {
             auto l = std::make_shared<Llamada>();
             l->texto = texto;
+            l->desde = desde;
             l->promesa.start();
             llamadas.push_back(l);
             co_await qCoro(l->promesa.future()).waitForFinished();
             if (l->falla) throw ApiError::noReply("sin conexión");
-            co_return l->respuesta;
+            ArticulosPage page;
+            page.data = l->respuesta;
+            page.sinConexion = l->delEspejo;
+            page.currentPage = desde / 2 + 1;
+            page.lastPage = l->siguenMas ? page.currentPage + 1 : page.currentPage;
+            co_return page;
         };
     }
 };
@@ -231,6 +248,68 @@ private Q_SLOTS:
         QCOMPARE(descripciones(f), QStringList({"Coca"}));
         QVERIFY(!f.buscando());
         QCOMPARE(elegido.count(), 0);
+    }
+
+    // A listing of the mirror brings its next rows when the list scrolls to
+    // the end, for the text listed; a server page never asks for more, and
+    // the next rows of an older listing are dropped.
+    void elEspejoTraeMasAlDesplazar()
+    {
+        BuscadorControlado b;
+        ArticuloSearchField f(b.buscador());
+        f.resize(400, 400);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto filas = [](const QString& prefijo, int desde, int n) {
+            QList<ArticuloModel> out;
+            for (int i = desde; i < desde + n; ++i) out << art(QString::number(i), prefijo + QString::number(i), 1);
+            return out;
+        };
+        auto alFinal = [&] {
+            QTRY_VERIFY(f.lista()->verticalScrollBar()->maximum() > 0);
+            f.lista()->scrollToBottom();
+            QCoreApplication::processEvents();
+        };
+        // A server page: nothing more is asked.
+        QTest::keyClicks(f.campo(), "agu");
+        QTRY_COMPARE(b.llamadas.size(), 1);
+        b.llamadas[0]->responder(filas("Agua ", 0, 12));
+        QTRY_COMPARE(f.resultados().size(), 12);
+        alFinal();
+        QCOMPARE(b.llamadas.size(), 1);
+
+        // The mirror's first stretch, then the next one for the same text.
+        QTest::keyClicks(f.campo(), "a");
+        QTRY_COMPARE(b.llamadas.size(), 2);
+        b.llamadas[1]->responderTramo(filas("Agua ", 0, 12), true);
+        QTRY_COMPARE(f.resultados().size(), 12);
+        alFinal();
+        QTRY_COMPARE(b.llamadas.size(), 3);
+        QCOMPARE(b.llamadas[2]->texto, QStringLiteral("agua"));
+        QCOMPARE(b.llamadas[2]->desde, 12);
+        alFinal();
+        QCOMPARE(b.llamadas.size(), 3);  // asked once until it comes
+        b.llamadas[2]->responderTramo(filas("Agua ", 12, 5), false);
+        QTRY_COMPARE(f.resultados().size(), 17);
+        QCOMPARE(f.resultados().last().descripcion, QStringLiteral("Agua 16"));
+        alFinal();
+        QCOMPARE(b.llamadas.size(), 3);  // the last stretch
+
+        // A new search while the next rows of the old one are on their way.
+        QTest::keyClicks(f.campo(), "s");
+        QTRY_COMPARE(b.llamadas.size(), 4);
+        b.llamadas[3]->responderTramo(filas("Aguas ", 0, 12), true);
+        QTRY_COMPARE(f.resultados().first().descripcion, QStringLiteral("Aguas 0"));
+        alFinal();
+        QTRY_COMPARE(b.llamadas.size(), 5);
+        QTest::keyClicks(f.campo(), "x");
+        QTRY_COMPARE(b.llamadas.size(), 6);
+        b.llamadas[5]->responderTramo(filas("Otra ", 0, 2), false);
+        QTRY_COMPARE(f.resultados().size(), 2);
+        b.llamadas[4]->responderTramo(filas("Aguas ", 12, 3), false);
+        QTRY_VERIFY(b.llamadas[4]->promesa.future().isFinished());
+        QCoreApplication::processEvents();
+        QCOMPARE(descripciones(f), QStringList({"Otra 0", "Otra 1"}));
     }
 
     void unaBusquedaFallidaDejaLaListaAnterior()

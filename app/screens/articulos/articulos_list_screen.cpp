@@ -5,6 +5,7 @@
 #include "core/navigation/sesion_shell.h"
 #include "core/offline/local_rows.h"
 #include "core/state/app_scope.h"
+#include "core/tareas/lanzar.h"
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/control_actualizar.h"
 #include "core/widgets/lista_tarjetas.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -73,6 +75,7 @@ ArticulosListScreen::ArticulosListScreen(AppScope& scope, QWidget* body, QWidget
     lista_ = listaDeTarjetas(modelo_, QStringLiteral("listaArticulos"), QStringLiteral("Artículos"));
     lista_->setItemDelegate(new ArticuloListItem(lista_));
     connect(lista_, &QListView::activated, this, &ArticulosListScreen::abrirDetalle);
+    connect(modelo_, &ArticulosListModel::masPedidas, this, [this] { lanzar(this, traerMas()); });
     connect(lista_, &QListView::clicked, this, &ArticulosListScreen::abrirDetalle);
 
     estados_->insertWidget(kCargando, cargandoPagina);
@@ -140,7 +143,14 @@ void ArticulosListScreen::mostrarEstado()
     // While the next answer loads, the rows on screen stay as they are.
     if (v.isLoading() && v.hasData() && estados_->currentIndex() != kCargando) return;
     if (v.hasData() && !v.hasError()) {
+        ++respuesta_;
         modelo_->setArticulos(v.value().data);
+        // A settled answer is the one of the current search text (the
+        // provider keeps only the newest); more of it follow on scrolling.
+        if (!v.isLoading()) {
+            busquedaMostrada_ = articuloFiltersProvider(scope_).value().search;
+            modelo_->setHayMas(quedanEnElEspejo(v.value()));
+        }
         estados_->setCurrentIndex(v.value().data.isEmpty() ? kVacio : kLista);
         return;
     }
@@ -150,6 +160,26 @@ void ArticulosListScreen::mostrarEstado()
         return;
     }
     estados_->setCurrentIndex(kCargando);
+}
+
+QCoro::Task<> ArticulosListScreen::traerMas()
+{
+    const quint64 respuesta = respuesta_;
+    const std::optional<QString> search = busquedaMostrada_;
+    const int desde = modelo_->rowCount();
+    ArticulosRepository& repo = scope_.get<ArticulosRepository>();
+    QPointer<ArticulosListScreen> self(this);
+    ArticulosPage page;
+    try {
+        page = co_await repo.listarOffline(search, desde, ArticulosRepository::kTramoOffline);
+    } catch (...) {
+        // The rows shown stay; the next scroll to the end asks again.
+        if (self && respuesta == respuesta_) modelo_->setHayMas(true);
+        throw;
+    }
+    if (!self || respuesta != respuesta_) co_return;
+    modelo_->agregarArticulos(page.data);
+    modelo_->setHayMas(quedanEnElEspejo(page));
 }
 
 void ArticulosListScreen::abrirDetalle(const QModelIndex& index)

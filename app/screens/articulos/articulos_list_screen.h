@@ -5,6 +5,10 @@
 
 #include "core/navigation/app_scaffold.h"
 
+#include <QCoroTask>
+
+#include <optional>
+
 class AppScope;
 class ArticulosListModel;
 class ArticulosListProvider;
@@ -30,6 +34,8 @@ private:
     void actualizarPermisos();
     void abrirDetalle(const QModelIndex& index);
     void nuevoArticulo();
+    // The next stretch of the mirror's rows, below the rows shown.
+    QCoro::Task<> traerMas();
 
     AppScope& scope_;
     ArticulosListProvider& provider_;
@@ -42,4 +48,8 @@ private:
     ArticulosListModel* modelo_;
     QToolButton* menu_;
     QToolButton* agregar_;
+    // The search of the rows shown, and a count of the answers shown: a
+    // stretch asked for an older answer is dropped.
+    std::optional<QString> busquedaMostrada_;
+    quint64 respuesta_ = 0;
 };

@@ -92,21 +92,48 @@ public:
         default: return {};
         }
     }
-    void reemplazar(QList<ArticuloModel> nuevos)
+    void reemplazar(QList<ArticuloModel> nuevos, bool conMas = false)
     {
         beginResetModel();
         items = std::move(nuevos);
+        hayMas = conMas;
+        pedidas = false;
+        ++listado;
         endResetModel();
     }
+    void agregar(const QList<ArticuloModel>& mas, bool conMas)
+    {
+        if (!mas.isEmpty()) {
+            const int n = static_cast<int>(items.size());
+            beginInsertRows({}, n, n + static_cast<int>(mas.size()) - 1);
+            items += mas;
+            endInsertRows();
+        }
+        hayMas = conMas;
+        pedidas = false;
+    }
+    // The view asks for the next rows as it scrolls to the end; once until they come.
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && hayMas && !pedidas; }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (!canFetchMore(parent)) return;
+        pedidas = true;
+        if (alPedirMas) alPedirMas();
+    }
     QList<ArticuloModel> items;
+    bool hayMas = false;
+    bool pedidas = false;
+    // Counts the listings: the next rows of an older one are dropped.
+    quint64 listado = 0;
+    std::function<void()> alPedirMas;
 };
 
 ArticuloSearchField::Buscador ArticuloSearchField::buscadorDe(AppScope& scope)
 {
     ArticulosRepository* repo = &scope.get<ArticulosRepository>();
-    return [repo](QString text) -> QCoro::Task<QList<ArticuloModel>> {
-        ArticulosPage page = co_await repo->listar(text);
-        co_return std::move(page.data);
+    return [repo](QString text, int desde) -> QCoro::Task<ArticulosPage> {
+        if (desde == 0) co_return co_await repo->listar(text);
+        co_return co_await repo->listarOffline(text, desde, ArticulosRepository::kTramoOffline);
     };
 }
 
@@ -155,6 +182,7 @@ ArticuloSearchField::ArticuloSearchField(Buscador buscar, bool compact, QWidget*
     col->addWidget(aviso_);
     col->addWidget(lista_);
 
+    modelo_->alPedirMas = [this] { lanzar(this, traerMas()); };
     connect(busqueda_, &BusquedaRemota::buscar, this, [this] { lanzar(this, this->buscar(campo_->text(), false)); });
     connect(campo_, &QLineEdit::textEdited, this, &ArticuloSearchField::alCambiarTexto);
     connect(campo_, &QLineEdit::returnPressed, this, &ArticuloSearchField::alEnviar);
@@ -211,10 +239,10 @@ QCoro::Task<> ArticuloSearchField::buscar(QString text, bool elegirPrimero)
     // A copy of the call: it must outlive this field if it closes meanwhile.
     const Buscador buscador = buscar_;
     QPointer<ArticuloSearchField> self(this);
-    QList<ArticuloModel> encontrados;
+    ArticulosPage encontrados;
     std::optional<QString> fallo;
     try {
-        encontrados = co_await buscador(text);
+        encontrados = co_await buscador(text, 0);
     } catch (const std::exception& e) {
         fallo = mensajeGeneral(e);
     }
@@ -223,15 +251,34 @@ QCoro::Task<> ArticuloSearchField::buscar(QString text, bool elegirPrimero)
     const QString codigo = text.trimmed();
     if (fallo) {
         if (elegirPrimero) avisarNadaAgregado(QStringLiteral("No se pudo buscar «%1»: %2").arg(codigo, *fallo));
-    } else if (elegirPrimero && !encontrados.isEmpty()) {
-        const ArticuloModel primero = encontrados.first();
-        mostrarResultados(std::move(encontrados));
+    } else if (elegirPrimero && !encontrados.data.isEmpty()) {
+        const ArticuloModel primero = encontrados.data.first();
+        mostrarResultados(std::move(encontrados), text);
         elegir(primero);
     } else {
-        mostrarResultados(std::move(encontrados));
+        mostrarResultados(std::move(encontrados), text);
         if (elegirPrimero) avisarNadaAgregado(QStringLiteral("No se encontró «%1».").arg(codigo));
     }
     Q_EMIT busquedaTerminada();
+}
+
+QCoro::Task<> ArticuloSearchField::traerMas()
+{
+    const quint64 listado = modelo_->listado;
+    const Buscador buscador = buscar_;
+    const QString text = textoMostrado_;
+    const int desde = static_cast<int>(modelo_->items.size());
+    QPointer<ArticuloSearchField> self(this);
+    ArticulosPage page;
+    try {
+        page = co_await buscador(text, desde);
+    } catch (const std::exception&) {
+        // The rows listed stay; the next scroll to the end asks again.
+        if (self && modelo_->listado == listado) modelo_->agregar({}, true);
+        co_return;
+    }
+    if (!self || modelo_->listado != listado) co_return;
+    modelo_->agregar(page.data, quedanEnElEspejo(page));
 }
 
 void ArticuloSearchField::elegirIndice(const QModelIndex& index)
@@ -270,9 +317,11 @@ void ArticuloSearchField::elegir(const ArticuloModel& articulo)
     Q_EMIT seleccionado(copia);
 }
 
-void ArticuloSearchField::mostrarResultados(QList<ArticuloModel> articulos)
+void ArticuloSearchField::mostrarResultados(ArticulosPage page, const QString& texto)
 {
-    modelo_->reemplazar(std::move(articulos));
+    textoMostrado_ = texto;
+    const bool conMas = quedanEnElEspejo(page);
+    modelo_->reemplazar(std::move(page.data), conMas);
     lista_->setVisible(!modelo_->items.isEmpty());
     if (!modelo_->items.isEmpty()) {
         const int filas = std::min<int>(static_cast<int>(modelo_->items.size()), 8);
@@ -283,6 +332,7 @@ void ArticuloSearchField::mostrarResultados(QList<ArticuloModel> articulos)
 
 void ArticuloSearchField::limpiarResultados()
 {
+    textoMostrado_.clear();
     modelo_->reemplazar({});
     lista_->hide();
 }

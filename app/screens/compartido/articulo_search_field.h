@@ -3,7 +3,9 @@
 // by text or barcode and hands the chosen one to the screen.
 //
 // Each change of the text restarts a 350 ms timer; when it fires, the text as
-// typed is searched and the first page of results is listed under the field.
+// typed is searched and the first page of results is listed under the field;
+// a listing of the local mirror brings its next rows as the list scrolls to
+// its end.
 // Enter with non-blank text searches at once and selects the first result, so
 // a barcode scanner that types a code and Enter adds the article directly.
 // Only the newest search may change the list: a slower, older answer is
@@ -17,6 +19,7 @@
 // so the next scan replaces it. The message goes with the next change.
 
 #include "models/articulo_model.h"
+#include "services/articulos_repository.h"
 
 #include <QList>
 #include <QWidget>
@@ -41,8 +44,10 @@ public:
     // The sound of an Enter or a scan that added nothing (ours; see app/assets/audio).
     static constexpr const char* kSonidoError = ":/audio/error.wav";
 
-    // Answers the first page of articles for a text (the server's, or the local mirror's offline).
-    using Buscador = std::function<QCoro::Task<QList<ArticuloModel>>(QString)>;
+    // Answers the articles for a text after the first `desde` already listed:
+    // with desde 0 the first page (the server's, or the local mirror's
+    // offline), later the mirror's next rows while quedanEnElEspejo says so.
+    using Buscador = std::function<QCoro::Task<ArticulosPage>(QString texto, int desde)>;
 
     // Searches through the articles repository of scope; sounds through its platform.
     explicit ArticuloSearchField(AppScope& scope, bool compact = false, QWidget* parent = nullptr);
@@ -82,9 +87,10 @@ private:
     void alCambiarTexto(const QString& text);
     void alEnviar();
     QCoro::Task<> buscar(QString text, bool elegirPrimero);
+    QCoro::Task<> traerMas();
     void elegir(const ArticuloModel& articulo);
     void elegirIndice(const QModelIndex& index);
-    void mostrarResultados(QList<ArticuloModel> articulos);
+    void mostrarResultados(ArticulosPage page, const QString& texto);
     void limpiarResultados();
     void setBuscando(bool on);
     void avisarNadaAgregado(const QString& texto);
@@ -99,5 +105,7 @@ private:
     ArticuloResultadosModel* modelo_;
     BusquedaRemota* busqueda_;
     bool buscando_ = false;
+    // The text of the results listed.
+    QString textoMostrado_;
     SoundPlayer* sonido_ = nullptr;
 };

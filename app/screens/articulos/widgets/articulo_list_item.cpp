@@ -38,10 +38,39 @@ void ArticulosListModel::setArticulos(QList<ArticuloModel> articulos)
 {
     beginResetModel();
     QList<ArticuloModel> anteriores = std::exchange(articulos_, std::move(articulos));
+    hayMas_ = false;
+    pedidas_ = false;
     endResetModel();
     // A broad search can leave tens of thousands of rows behind: they are
     // freed on a pool thread, not on the UI thread.
     if (anteriores.size() > 1000) (void)QtConcurrent::run([viejos = std::move(anteriores)] {});
+}
+
+void ArticulosListModel::agregarArticulos(const QList<ArticuloModel>& mas)
+{
+    if (mas.isEmpty()) return;
+    const int n = static_cast<int>(articulos_.size());
+    beginInsertRows({}, n, n + static_cast<int>(mas.size()) - 1);
+    articulos_ += mas;
+    endInsertRows();
+}
+
+void ArticulosListModel::setHayMas(bool hayMas)
+{
+    hayMas_ = hayMas;
+    pedidas_ = false;
+}
+
+bool ArticulosListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && hayMas_ && !pedidas_;
+}
+
+void ArticulosListModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent)) return;
+    pedidas_ = true;
+    Q_EMIT masPedidas();
 }
 
 int ArticulosListModel::rowCount(const QModelIndex& parent) const

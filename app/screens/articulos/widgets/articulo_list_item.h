@@ -33,14 +33,27 @@ public:
     enum Rol { ArticuloRole = Qt::UserRole + 1, SubtituloRole, BadgeRole, ColorStockRole, PromocionRole };
 
     using QAbstractListModel::QAbstractListModel;
+    // Replaces the rows; no more follow until setHayMas says so.
     void setArticulos(QList<ArticuloModel> articulos);
+    // Appends the next stretch below the rows shown.
+    void agregarArticulos(const QList<ArticuloModel>& mas);
     const QList<ArticuloModel>& articulos() const { return articulos_; }
+    // Whether more rows follow (the view asks for them as it scrolls to the
+    // end: masPedidas, once until the next setHayMas or setArticulos).
+    void setHayMas(bool hayMas);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+Q_SIGNALS:
+    void masPedidas();
 
 private:
     QList<ArticuloModel> articulos_;
+    bool hayMas_ = false;
+    bool pedidas_ = false;
 };
 
 // The delegate that draws each row (ArticuloListItem); activating a row is
