@@ -5,9 +5,12 @@
 // reply, as with the network down). Each search text is typed one letter at
 // a time into the search field; for every keystroke we measure the time from
 // the key press until the list model holds the new rows and the list has
-// repainted (keystroke-to-rows). Separately, the same SQL runs straight on the
-// database thread (the statement and reading its rows, nothing else) to give
-// the share of that time spent in SQLite.
+// repainted (keystroke-to-rows). Separately, on the database thread alone:
+// the listing's first stretch (ArticulosRepository::listarOffline, what the
+// screen asks for) and the plain LIKE scan of every matching row (the
+// listing before it was indexed and limited), the "before" of the same run.
+// Last, the list scrolled to its end again and again with no search: the
+// time from the scroll to the next stretch on screen.
 
 #include "core/navigation/navigator.h"
 #include "core/navigation/sesion_shell.h"
@@ -15,6 +18,7 @@
 #include "core/offline/app_database.h"
 #include "core/state/app_scope.h"
 #include "providers/articulos_providers.h"
+#include "services/articulos_repository.h"
 #include "screens/articulos/articulos_list_screen.h"
 #include "screens/articulos/widgets/articulo_list_item.h"
 #include "support/coro_test.h"
@@ -142,7 +146,8 @@ int main(int argc, char** argv)
 
     const QStringList textos{QStringLiteral("barra cereal"), QStringLiteral("Proteina"), QStringLiteral("7791234"),
                              QStringLiteral("gatorade naranja"), QStringLiteral("A4999")};
-    std::vector<double> tecla, sqlite;
+    ArticulosRepository& repo = scope.get<ArticulosRepository>();
+    std::vector<double> tecla, sqlite, tramo;
     std::vector<int> filas;
     for (int r = 0; r < rondas; ++r) {
         for (const QString& texto : textos) {
@@ -177,23 +182,51 @@ int main(int argc, char** argv)
                     return count;
                 }));
                 sqlite.push_back(double(s.nsecsElapsed()) / 1e6);
-                if (n != modelo->rowCount())
+                const qint64 esperadas = std::min<qint64>(n, ArticulosRepository::kTramoOffline);
+                if (esperadas != modelo->rowCount())
                     std::fprintf(stderr, "row count mismatch for '%s': %lld vs %d\n", qPrintable(parcial),
-                                 static_cast<long long>(n), modelo->rowCount());
+                                 static_cast<long long>(esperadas), modelo->rowCount());
+                QElapsedTimer l;
+                l.start();
+                const ArticulosPage primero
+                    = runTask(repo.listarOffline(parcial, 0, ArticulosRepository::kTramoOffline));
+                tramo.push_back(double(l.nsecsElapsed()) / 1e6);
+                if (primero.data.size() != modelo->rowCount()) std::fprintf(stderr, "stretch mismatch\n");
             }
         }
     }
     const double p50 = percentil(tecla, 0.5), p95 = percentil(tecla, 0.95), mx = percentil(tecla, 1.0);
     const double s50 = percentil(sqlite, 0.5), s95 = percentil(sqlite, 0.95);
-    double sumT = 0, sumS = 0;
-    for (double v : tecla) sumT += v;
-    for (double v : sqlite) sumS += v;
+    const double t50 = percentil(tramo, 0.5), t95 = percentil(tramo, 0.95);
     std::printf("keystrokes: %zu (rows per answer: max %d, min %d)\n", tecla.size(),
                 *std::max_element(filas.begin(), filas.end()), *std::min_element(filas.begin(), filas.end()));
     std::printf("keystroke-to-rows ms: p50 %.2f  p95 %.2f  max %.2f\n", p50, p95, mx);
-    std::printf("sqlite alone ms:      p50 %.2f  p95 %.2f\n", s50, s95);
-    std::printf("share in sqlite: %.0f %% of the total time\n", 100.0 * sumS / sumT);
+    std::printf("listing's first stretch alone ms: p50 %.2f  p95 %.2f\n", t50, t95);
+    std::printf("plain scan alone (before) ms:     p50 %.2f  p95 %.2f\n", s50, s95);
     std::printf("longest UI-thread event while searching: %.2f ms\n", app.peorEvento);
+
+    // Scrolling: the whole mirror, a stretch at a time.
+    screen->buscador()->clear();
+    while (articulosListProvider(scope).value().isLoading() || modelo->rowCount() == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QSignalSpy insertadas(modelo, &QAbstractItemModel::rowsInserted);
+    std::vector<double> desplazar;
+    app.peorEvento = 0;
+    const int vueltas = std::min(50, total / ArticulosRepository::kTramoOffline - 1);
+    for (int i = 0; i < vueltas; ++i) {
+        insertadas.clear();
+        QElapsedTimer t;
+        t.start();
+        app.medir = true;
+        screen->lista()->scrollToBottom();
+        while (insertadas.isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        screen->lista()->viewport()->repaint();
+        app.medir = false;
+        desplazar.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::printf("scroll to the next stretch ms (%d stretches, %d rows shown): p50 %.2f  p95 %.2f  max %.2f\n", vueltas,
+                modelo->rowCount(), percentil(desplazar, 0.5), percentil(desplazar, 0.95), percentil(desplazar, 1.0));
+    std::printf("longest UI-thread event while scrolling: %.2f ms\n", app.peorEvento);
     delete screen;
     return 0;
 }
