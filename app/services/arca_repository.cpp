@@ -35,5 +35,5 @@ QCoro::Task<EnlaceFactura> ArcaRepository::enlaceFactura(QString ventaId)
 {
     const QJsonValue json = co_await api_.enlaceFactura(std::move(ventaId));
     const QJsonObject o = objetoDe(json);
-    co_return EnlaceFactura{json::texto(o, "enlace"), json::texto(o, "whatsapp")};
+    co_return EnlaceModel::fromJson(o);
 }

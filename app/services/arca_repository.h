@@ -9,6 +9,7 @@
 //   if (!c.autorizado()) avisar(c.error.value_or(...));
 
 #include "models/arca_model.h"
+#include "models/enlace_model.h"
 
 #include <QString>
 #include <QCoroTask>
@@ -17,12 +18,7 @@ class AppScope;
 class ArcaApiService;
 
 // The pair returned for sending an invoice.
-struct EnlaceFactura {
-    // The public link to the invoice.
-    QString enlace;
-    // A ready link that opens WhatsApp with the server's message.
-    QString whatsapp;
-};
+using EnlaceFactura = EnlaceModel;
 
 class ArcaRepository {
 public:

@@ -5,6 +5,7 @@
 #include "core/platform/platform.h"
 #include "models/arca_model.h"
 #include "models/venta_model.h"
+#include "support/pdf_leido.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -125,21 +126,9 @@ inline VentaModel venta(QList<VentaItemModel> items, std::optional<QString> clie
     return v;
 }
 
-// The output of a poppler or zbar tool run on file; empty when it is not installed.
-inline QString herramienta(const QString& programa, QStringList argumentos)
-{
-    if (QStandardPaths::findExecutable(programa).isEmpty()) return {};
-    QProcess p;
-    p.start(programa, argumentos);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 inline bool hayHerramientas()
 {
-    for (const char* p : {"pdftotext", "pdffonts", "pdfinfo", "pdftoppm", "zbarimg"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(p)).isEmpty()) return false;
-    return true;
+    return hayHerramientasPdf() && !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty();
 }
 
 }  // namespace factura_test

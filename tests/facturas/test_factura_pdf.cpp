@@ -15,33 +15,9 @@ using namespace factura_test;
 
 namespace {
 
-struct Pdf {
-    QTemporaryDir dir;
-    QString path;
-
-    explicit Pdf(const QByteArray& bytes) : path(dir.filePath(QStringLiteral("f.pdf")))
-    {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-    }
-    QString texto(int pagina = 0) const
-    {
-        QStringList args;
-        if (pagina > 0) args << "-f" << QString::number(pagina) << "-l" << QString::number(pagina);
-        return herramienta("pdftotext", args << path << "-");
-    }
-    int paginas() const
-    {
-        const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(herramienta("pdfinfo", {path}));
-        return m.hasMatch() ? m.captured(1).toInt() : 0;
-    }
-    QSizeF tamano() const
-    {
-        const auto m
-            = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(herramienta("pdfinfo", {path}));
-        return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
-    }
+// The invoice's PDF read back, and its QR read with zbar.
+struct Pdf : PdfLeido {
+    using PdfLeido::PdfLeido;
     // The QR read back from the first page rendered at dpi.
     QString qr(int dpi) const
     {
@@ -51,12 +27,6 @@ struct Pdf {
         return herramienta("zbarimg", {"--raw", "-q", "-Sbinary", dir.filePath("pagina.png")});
     }
 };
-
-// Collapses runs of blanks and line breaks, so wrapping and spacing do not matter.
-QString plano(QString t)
-{
-    return t.replace(QRegularExpression("\\s+"), " ");
-}
 
 }  // namespace
 

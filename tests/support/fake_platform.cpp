@@ -39,9 +39,10 @@ void FakeConnectivityMonitor::setOnline(bool value)
     if (changed && listener_) listener_(value);
 }
 
-QCoro::Task<bool> FakeDocumentPrinter::print(QString pdfPath, QString)
+QCoro::Task<bool> FakeDocumentPrinter::print(QString pdfPath, QString jobName)
 {
     printed.push_back(pdfPath);
+    jobs.push_back(jobName);
     co_return true;
 }
 

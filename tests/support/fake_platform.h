@@ -45,6 +45,7 @@ public:
     QCoro::Task<bool> print(QString pdfPath, QString jobName) override;
     QCoro::Task<bool> open(QString path) override;
     QStringList printed;
+    QStringList jobs;  // the job name of each print, in order
     QStringList opened;
 };
 

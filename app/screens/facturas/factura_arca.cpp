@@ -1,5 +1,6 @@
 #include "screens/facturas/factura_arca.h"
 
+#include "core/documento/archivo_documento.h"
 #include "core/network/api_error.h"
 #include "core/platform/platform.h"
 #include "core/state/app_scope.h"
@@ -7,27 +8,10 @@
 #include "screens/facturas/factura_pdf.h"
 
 #include <QCoroFuture>
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-
-// Writes bytes to path on a worker thread; AppError when it fails.
-QCoro::Task<> escribir(QString path, QByteArray bytes)
-{
-    auto trabajo = [path, bytes] {
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) return false;
-        if (f.write(bytes) != bytes.size()) return false;
-        return f.commit();
-    };
-    QFuture<bool> futuro = QtConcurrent::run(trabajo);
-    const bool ok = co_await futuro;
-    if (!ok) throw AppError(QStringLiteral("No se pudo guardar el PDF de la factura."));
-}
-
+const QString kNoSeGuardo = QStringLiteral("No se pudo guardar el PDF de la factura.");
 }  // namespace
 
 ComprobanteArcaModel comprobanteDeVenta(const VentaModel& venta)
@@ -48,25 +32,16 @@ QCoro::Task<QByteArray> facturaPdfDeVenta(AppScope& scope, VentaModel venta, boo
 QCoro::Task<bool> imprimirFactura(AppScope& scope, VentaModel venta, bool ticket)
 {
     const QString nombre = comprobanteDeVenta(venta)._archivo();
-    DocumentPrinter* printer = scope.platform().printer;
-    const QString carpeta = scope.platform().files ? scope.platform().files->tempDir() : QDir::tempPath();
     const QByteArray pdf = co_await facturaPdfDeVenta(scope, venta, ticket);
-    // The name is free of separators, so the file stays in the temporary folder.
-    const QString path = QDir(carpeta).filePath(nombre);
-    co_await escribir(path, pdf);
-    if (!printer) co_return false;
-    co_return co_await printer->print(path, nombre);
+    co_return co_await documento::imprimir(scope.platform(), pdf, nombre, kNoSeGuardo);
 }
 
 QCoro::Task<bool> compartirFactura(AppScope& scope, VentaModel venta)
 {
     const QString nombre = comprobanteDeVenta(venta)._archivo();
-    FileDialogs* files = scope.platform().files;
-    if (!files) co_return false;
+    if (!scope.platform().files) co_return false;
     const QByteArray pdf = co_await facturaPdfDeVenta(scope, venta, false);
     const std::optional<QString> destino
-        = co_await files->saveFile(QStringLiteral("Guardar factura"), nombre, QStringLiteral("PDF (*.pdf)"));
-    if (!destino) co_return false;
-    co_await escribir(*destino, pdf);
-    co_return true;
+        = co_await documento::guardar(scope.platform(), pdf, nombre, QStringLiteral("Guardar factura"), kNoSeGuardo);
+    co_return destino.has_value();
 }

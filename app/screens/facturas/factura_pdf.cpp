@@ -1,13 +1,12 @@
 #include "screens/facturas/factura_pdf.h"
 
+#include "core/documento/bloques.h"
 #include "core/formato.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/colores_documento.h"
 #include "core/widgets/codigo_qr.h"
 
 #include <QBuffer>
-#include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -24,157 +23,9 @@ namespace {
 constexpr qreal kMargenTicket = 8;
 constexpr qreal kMargenA4 = 32;
 
-void asegurarFuentes()
-{
-    static const bool listas = [] {
-        for (const char* f : {":/fonts/PTSans-Regular.ttf", ":/fonts/PTSans-Bold.ttf"})
-            QFontDatabase::addApplicationFont(QString::fromLatin1(f));
-        return true;
-    }();
-    Q_UNUSED(listas);
-}
-
-// A piece of the page: how tall it is at a width, and how it paints itself.
-struct Bloque {
-    std::function<qreal(qreal ancho)> alto;
-    std::function<void(QPainter& p, const QRectF& r)> pintar;
-};
-using Bloques = std::vector<Bloque>;
-
-// The drawing context: the device (for metrics) and the scale of sizes.
-class Lienzo {
-public:
-    Lienzo(QPaintDevice* device, qreal escala) : device_(device), s_(escala) {}
-
-    qreal s() const { return s_; }
-
-    QFont fuente(qreal tamano, bool negrita = false) const
-    {
-        QFont f(app_theme::kFamilia);
-        f.setPointSizeF(tamano * s_);
-        f.setBold(negrita);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        // No ligatures: the PDF's text reads (and searches) as typed, "fi" and not "ﬁ".
-        f.setStyleStrategy(QFont::PreferNoShaping);
-        return f;
-    }
-
-    // A text over the width, wrapped at words.
-    Bloque texto(QString t, qreal tamano, bool negrita = false, Qt::Alignment alin = Qt::AlignLeft,
-                 QColor color = Qt::black) const
-    {
-        const QFont f = fuente(tamano, negrita);
-        QPaintDevice* device = device_;
-        const int flags = int(alin) | Qt::AlignTop | Qt::TextWordWrap;
-        return {[f, t, flags, device](qreal ancho) {
-                    const QFontMetricsF fm(f, device);
-                    if (t.isEmpty()) return fm.height();
-                    return fm.boundingRect(QRectF(0, 0, ancho, 1e6), flags, t).height();
-                },
-                [f, t, flags, color](QPainter& p, const QRectF& r) {
-                    p.setFont(f);
-                    p.setPen(color);
-                    p.drawText(r, flags, t);
-                }};
-    }
-
-    // A blank of h points (already scaled by the caller when it should be).
-    static Bloque hueco(qreal h)
-    {
-        return {[h](qreal) { return h; }, [](QPainter&, const QRectF&) {}};
-    }
-
-    // A thin horizontal line with a little air above and below.
-    Bloque divisor(QColor color) const
-    {
-        const qreal aire = 5 * s_;
-        return {[aire](qreal) { return 2 * aire + 0.6; },
-                [aire, color](QPainter& p, const QRectF& r) {
-                    p.setPen(QPen(color, 0.6));
-                    const qreal y = r.top() + aire + 0.3;
-                    p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
-                }};
-    }
-
-    // Blocks one under the other.
-    static Bloque columna(Bloques hijos)
-    {
-        auto h = std::make_shared<Bloques>(std::move(hijos));
-        return {[h](qreal ancho) {
-                    qreal total = 0;
-                    for (const Bloque& b : *h) total += b.alto(ancho);
-                    return total;
-                },
-                [h](QPainter& p, const QRectF& r) {
-                    qreal y = r.top();
-                    for (const Bloque& b : *h) {
-                        const qreal alto = b.alto(r.width());
-                        b.pintar(p, QRectF(r.left(), y, r.width(), alto));
-                        y += alto;
-                    }
-                }};
-    }
-
-    // Blocks side by side: fixed widths (> 0) or shares of the free width (flex, as a negative number).
-    static Bloque fila(std::vector<std::pair<qreal, Bloque>> hijos)
-    {
-        auto h = std::make_shared<std::vector<std::pair<qreal, Bloque>>>(std::move(hijos));
-        auto anchos = [h](qreal ancho) {
-            qreal fijo = 0, flex = 0;
-            for (const auto& [w, b] : *h) (w > 0 ? fijo : flex) += std::abs(w);
-            std::vector<qreal> out;
-            for (const auto& [w, b] : *h)
-                out.push_back(w > 0 ? w : (flex > 0 ? std::max<qreal>(0, ancho - fijo) * (-w) / flex : 0));
-            return out;
-        };
-        return {[h, anchos](qreal ancho) {
-                    const auto ws = anchos(ancho);
-                    qreal alto = 0;
-                    for (size_t i = 0; i < h->size(); ++i) alto = std::max(alto, (*h)[i].second.alto(ws[i]));
-                    return alto;
-                },
-                [h, anchos](QPainter& p, const QRectF& r) {
-                    const auto ws = anchos(r.width());
-                    qreal x = r.left();
-                    for (size_t i = 0; i < h->size(); ++i) {
-                        const Bloque& b = (*h)[i].second;
-                        b.pintar(p, QRectF(x, r.top(), ws[i], b.alto(ws[i])));
-                        x += ws[i];
-                    }
-                }};
-    }
-
-    // A block inside padding, with an optional background and border.
-    static Bloque caja(Bloque hijo, qreal relleno, std::optional<QColor> fondo, std::optional<QPen> borde)
-    {
-        auto h = std::make_shared<Bloque>(std::move(hijo));
-        return {[h, relleno](qreal ancho) { return h->alto(ancho - 2 * relleno) + 2 * relleno; },
-                [h, relleno, fondo, borde](QPainter& p, const QRectF& r) {
-                    if (fondo) p.fillRect(r, *fondo);
-                    if (borde) {
-                        p.setPen(*borde);
-                        p.setBrush(Qt::NoBrush);
-                        const qreal m = borde->widthF() / 2;
-                        p.drawRect(r.adjusted(m, m, -m, -m));
-                    }
-                    h->pintar(p, r.adjusted(relleno, relleno, -relleno, -relleno));
-                }};
-    }
-
-    // A label at the left and a text at the right on one line.
-    Bloque par(QString izquierda, QString derecha, qreal tamano, bool negrita = false,
-               QColor colorIzquierda = Qt::black, qreal tamanoIzquierda = 0) const
-    {
-        return fila({{-1,
-                      texto(std::move(izquierda), tamanoIzquierda > 0 ? tamanoIzquierda : tamano, negrita,
-                            Qt::AlignLeft, colorIzquierda)},
-                     {-1, texto(std::move(derecha), tamano, negrita, Qt::AlignRight)}});
-    }
-
-private:
-    QPaintDevice* device_;
-    qreal s_;
-};
+using documento::Bloque;
+using documento::Bloques;
+using documento::Lienzo;
 
 // The QR of text as one filled path of dark modules, with the quiet zone of
 // four white modules around them, lado points square.
@@ -375,17 +226,6 @@ struct Documento {
     }
 };
 
-std::unique_ptr<QPdfWriter> escritor(QBuffer& buffer, const QSizeF& tamano, const QString& titulo)
-{
-    auto w = std::make_unique<QPdfWriter>(&buffer);
-    w->setResolution(72);
-    w->setCreator(QStringLiteral("Korvale"));
-    w->setTitle(titulo);
-    w->setPageLayout(QPageLayout(QPageSize(tamano, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                 QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-    return w;
-}
-
 QByteArray ticketPdf(const ComprobanteArcaModel& c, const ArcaEstado& emisor, const VentaModel& venta)
 {
     QBuffer buffer;
@@ -394,7 +234,7 @@ QByteArray ticketPdf(const ComprobanteArcaModel& c, const ArcaEstado& emisor, co
     const qreal ancho = factura_pdf::kAnchoTicket - 2 * kMargenTicket;
     QBuffer medida;
     medida.open(QIODevice::WriteOnly);
-    auto medidor = escritor(medida, QSizeF(factura_pdf::kAnchoTicket, 400), QString());
+    auto medidor = documento::escritorPdf(medida, QSizeF(factura_pdf::kAnchoTicket, 400), QString());
     const Lienzo l(medidor.get(), 0.82);
     const Documento d{c, emisor, venta, l, true};
 
@@ -416,7 +256,7 @@ QByteArray ticketPdf(const ComprobanteArcaModel& c, const ArcaEstado& emisor, co
 
     // PDF pages are whole points: round the content's height up so nothing is cut.
     const qreal alto = std::ceil(todo.alto(ancho) + 2 * kMargenTicket);
-    auto w = escritor(buffer, QSizeF(factura_pdf::kAnchoTicket, alto), c._archivo());
+    auto w = documento::escritorPdf(buffer, QSizeF(factura_pdf::kAnchoTicket, alto), c._archivo());
     QPainter p(w.get());
     todo.pintar(p, QRectF(kMargenTicket, kMargenTicket, ancho, alto - 2 * kMargenTicket));
     p.end();
@@ -428,7 +268,7 @@ QByteArray a4Pdf(const ComprobanteArcaModel& c, const ArcaEstado& emisor, const 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     const QSizeF hoja = QPageSize(QPageSize::A4).size(QPageSize::Point);
-    auto w = escritor(buffer, hoja, c._archivo());
+    auto w = documento::escritorPdf(buffer, hoja, c._archivo());
     const Lienzo l(w.get(), 1);
     const Documento d{c, emisor, venta, l, false};
     const qreal ancho = hoja.width() - 2 * kMargenA4;
@@ -497,6 +337,6 @@ QByteArray a4Pdf(const ComprobanteArcaModel& c, const ArcaEstado& emisor, const 
 QByteArray facturaPdf(const ComprobanteArcaModel& comprobante, const ArcaEstado& emisor, const VentaModel& venta,
                       bool ticket)
 {
-    asegurarFuentes();
+    documento::asegurarFuentes();
     return ticket ? ticketPdf(comprobante, emisor, venta) : a4Pdf(comprobante, emisor, venta);
 }
