@@ -9,6 +9,8 @@
 #include "core/state/app_scope.h"
 #include "core/widgets/iconos.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
@@ -128,6 +130,12 @@ void AppScaffold::resizeEvent(QResizeEvent* e)
 
 void AppScaffold::volver()
 {
+    // Esc pressed in a dialog open over this screen reaches this shortcut too:
+    // it closes the dialog only (its "Cancelar" or "Volver"), never the screen behind.
+    if (QWidget* encima = QApplication::activeModalWidget(); encima && encima != window()) {
+        if (auto* dialogo = qobject_cast<QDialog*>(encima)) dialogo->reject();
+        return;
+    }
     Navigator* nav = Navigator::of(this);
     if (!nav || !nav->isTop(this)) return;
     // A section opened from the side bar may be the only screen: going back leads home.
