@@ -9,9 +9,9 @@
 
 namespace {
 
-QString rutaRutina(const QString& id)
+QString rutaRutina(const QString& id, QLatin1String debajo = {})
 {
-    return QStringLiteral("/gimnasio/rutinas/") + ruta::segmento(id);
+    return QStringLiteral("/gimnasio/rutinas/") + ruta::segmento(id) + debajo;
 }
 
 QString rutaRutinasDelSocio(const QString& socioId)
@@ -76,6 +76,16 @@ QCoro::Task<QJsonValue> RutinasApiService::crear(QString socioId, QJsonObject bo
 QCoro::Task<QJsonValue> RutinasApiService::actualizar(QString id, QJsonObject body)
 {
     co_return co_await api_.put(rutaRutina(id), body);
+}
+
+QCoro::Task<> RutinasApiService::eliminar(QString id)
+{
+    co_await api_.del(rutaRutina(id));
+}
+
+QCoro::Task<QJsonValue> RutinasApiService::enlace(QString id)
+{
+    co_return co_await api_.post(rutaRutina(id, QLatin1String("/enlace")));
 }
 
 QCoro::Task<QJsonValue> RutinasApiService::ejerciciosPropios()

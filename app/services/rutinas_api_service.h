@@ -40,6 +40,10 @@ public:
     QCoro::Task<QJsonValue> crear(QString socioId, QJsonObject body);
     // PUT /gimnasio/rutinas/{id}.
     QCoro::Task<QJsonValue> actualizar(QString id, QJsonObject body);
+    // DELETE /gimnasio/rutinas/{id}; the reply is not read.
+    QCoro::Task<> eliminar(QString id);
+    // POST /gimnasio/rutinas/{id}/enlace, no body: "enlace" and "whatsapp".
+    QCoro::Task<QJsonValue> enlace(QString id);
     // GET /gimnasio/ejercicios.
     QCoro::Task<QJsonValue> ejerciciosPropios();
     // POST /gimnasio/ejercicios, multipart: "nombre"; "grupo" only when

@@ -51,6 +51,17 @@ QCoro::Task<RutinaModel> RutinasRepository::actualizar(QString id, RutinaNueva r
     co_return RutinaModel::fromJson(objetoDe(reply));
 }
 
+QCoro::Task<> RutinasRepository::eliminar(QString id)
+{
+    co_await api_.eliminar(std::move(id));
+}
+
+QCoro::Task<EnlaceModel> RutinasRepository::enlace(QString id)
+{
+    const QJsonValue reply = co_await api_.enlace(std::move(id));
+    co_return EnlaceModel::fromJson(objetoDe(reply));
+}
+
 QCoro::Task<QList<EjercicioPropioModel>> RutinasRepository::ejerciciosPropios()
 {
     const QJsonValue reply = co_await api_.ejerciciosPropios();

@@ -2,6 +2,7 @@
 // Routines and own exercises as models. Every call needs the server: routines
 // have no local copy and no offline path.
 
+#include "models/enlace_model.h"
 #include "models/rutina_borrador.h"
 #include "models/rutina_model.h"
 #include "services/rutinas_api_service.h"
@@ -24,6 +25,9 @@ public:
     QCoro::Task<RutinaModel> ver(QString id);
     QCoro::Task<RutinaModel> crear(QString socioId, RutinaNueva rutina);
     QCoro::Task<RutinaModel> actualizar(QString id, RutinaNueva rutina);
+    QCoro::Task<> eliminar(QString id);
+    // The routine's share link; ParseError when "enlace" or "whatsapp" is missing.
+    QCoro::Task<EnlaceModel> enlace(QString id);
     QCoro::Task<QList<EjercicioPropioModel>> ejerciciosPropios();
     QCoro::Task<EjercicioPropioModel> crearEjercicio(QString nombre, std::optional<QString> grupo,
                                                      std::optional<FotoEjercicio> foto);

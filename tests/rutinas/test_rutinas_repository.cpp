@@ -199,6 +199,32 @@ private Q_SLOTS:
         }
     }
 
+    void enlaceYEliminar()
+    {
+        RutinasRepoFixture f;
+        f.server.enqueue(
+            "POST", "/gimnasio/rutinas/r%2F1/enlace",
+            ScriptedReply::json(200,
+                                QJsonObject{{"enlace", "https://x/rutina/t"}, {"whatsapp", "https://wa.me/?text=t"}}));
+        f.server.enqueue("DELETE", "/gimnasio/rutinas/r%2F1", ScriptedReply::raw(204, {}, {}));
+        f.server.enqueue("POST", "/gimnasio/rutinas/r2/enlace",
+                         ScriptedReply::json(200, QJsonObject{{"enlace", "https://x/rutina/t"}}));
+        const EnlaceModel e = runTask(f.repo.enlace(QStringLiteral("r/1")));
+        QCOMPARE(e.enlace, QStringLiteral("https://x/rutina/t"));
+        QCOMPARE(e.whatsapp, QStringLiteral("https://wa.me/?text=t"));
+        runTask(f.repo.eliminar(QStringLiteral("r/1")));
+        // Without "whatsapp" the reply is not a link.
+        QVERIFY_THROWS_EXCEPTION(ParseError, runTask(f.repo.enlace(QStringLiteral("r2"))));
+        const auto& r = f.server.requests();
+        QCOMPARE(r.at(0).method, QByteArray("POST"));
+        QCOMPARE(r.at(0).apiPath(), QStringLiteral("/gimnasio/rutinas/r%2F1/enlace"));
+        QVERIFY(r.at(0).body.isEmpty());
+        QCOMPARE(r.at(1).method, QByteArray("DELETE"));
+        QCOMPARE(r.at(1).apiPath(), QStringLiteral("/gimnasio/rutinas/r%2F1"));
+        QVERIFY(r.at(1).body.isEmpty());
+        for (const auto& q : r) QVERIFY(q.query.isEmpty());
+    }
+
     void respuestaDeOtraFormaEsUnError()
     {
         RutinasRepoFixture f;

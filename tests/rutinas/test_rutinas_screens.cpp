@@ -32,26 +32,6 @@ namespace {
 
 const QString kPropios = QStringLiteral("/gimnasio/ejercicios");
 
-struct Pantallas : ScopeFixture {
-    Navigator nav;
-
-    explicit Pantallas(std::optional<UserModel> user = usuarioCon(true, {})) : ScopeFixture(std::move(user))
-    {
-        nav.resize(1200, 900);
-        nav.show();
-    }
-    template <class S> S* abrir(S* pantalla)
-    {
-        nav.push(pantalla);
-        return pantalla;
-    }
-};
-
-template <class T> T* hijo(QWidget* w, const QString& nombre)
-{
-    return w->findChild<T*>(nombre);
-}
-
 // Chip texts of the editor's days, in order (hidden leftovers excluded).
 QStringList chips(RutinaFormScreen* f)
 {
@@ -413,23 +393,6 @@ private Q_SLOTS:
         auto* g = new EjercicioImagen(p.scope, {std::nullopt, QStringLiteral("e9"), false}, "Sin foto", 64, &w);
         QCOMPARE(g->estado(), Estado::Marcador);
         QVERIFY(p.server.requestsTo("/gimnasio/ejercicios/e9/imagen").isEmpty());
-    }
-
-    void filaRutinasDeLaFicha()
-    {
-        for (const bool conPermiso : {true, false}) {
-            Pantallas p(usuarioCon(false, conPermiso ? QStringList{"armar_rutinas"} : QStringList{}));
-            p.server.always("GET", "/gimnasio/socios/s1",
-                            ScriptedReply::json(200, QJsonObject{{"id", "s1"}, {"nombre", "Ana"}, {"dni", "1"}}));
-            auto* ficha = p.abrir(new SocioDetailScreen(p.scope, "s1"));
-            QTRY_VERIFY(hijo<FilaFicha>(ficha, "filaRutinas"));
-            auto* fila = hijo<FilaFicha>(ficha, "filaRutinas");
-            QCOMPARE(fila->isEnabled(), conPermiso);
-            ficha->abrirRutinas();
-            auto* editor = qobject_cast<RutinaFormScreen*>(p.nav.top());
-            QCOMPARE(editor != nullptr, conPermiso);
-            if (editor) QCOMPARE(hijo<QLabel>(editor, "tituloPantalla")->text(), QStringLiteral("Nueva rutina"));
-        }
     }
 
 private:

@@ -129,6 +129,7 @@ QLabel[rol="tituloGrande"] { font-size: 20px; font-weight: bold; }
 QLabel[rol="textoGrande"] { font-size: 15px; }
 QLabel[rol="textoMediano"] { font-size: 18px; }
 QLabel[rol="negrita"] { font-weight: bold; }
+QLabel[rol="cursiva"] { font-style: italic; }
 QLabel[rol="destacado"] { font-weight: bold; font-size: 16px; }
 QLabel[rol="seccion"] { font-weight: bold; font-size: 16px; margin-top: 8px; }
 QLabel[rol="secundario"] { color: #5A6280; }

@@ -14,7 +14,7 @@
 #include "providers/servicios_providers.h"
 #include "providers/socios_providers.h"
 #include "screens/clientes/cliente_detail_screen.h"
-#include "screens/rutinas/rutina_form_screen.h"
+#include "screens/rutinas/rutinas_socio_screen.h"
 #include "screens/servicios/servicios_del_socio.h"
 #include "screens/socios/historial_screen.h"
 #include "screens/socios/socio_form_screen.h"
@@ -136,11 +136,6 @@ void SocioDetailScreen::aplicarPermisos()
     editar_->setVisible(u && u->hasPermission(permisos::kModificarSocios));
     const auto& v = socioDetailProvider(scope_, id_).value();
     editar_->setEnabled(v.hasData() && !v.isLoading());
-    if (rutinas_) {
-        const bool puede = u && u->hasPermission(permisos::kArmarRutinas);
-        rutinas_->setEnabled(puede);
-        rutinas_->setToolTip(puede ? QString() : QStringLiteral("Llega con la vista de rutinas"));
-    }
 }
 
 void SocioDetailScreen::mostrar()
@@ -284,9 +279,10 @@ void SocioDetailScreen::abrirHistorial()
 
 void SocioDetailScreen::abrirRutinas()
 {
+    const auto& v = socioDetailProvider(scope_, id_).value();
     Navigator* nav = Navigator::of(this);
-    if (!rutinas_ || !rutinas_->isEnabled() || !nav || !nav->isTop(this)) return;
-    nav->push(new RutinaFormScreen(scope_, id_));
+    if (!v.hasData() || !nav || !nav->isTop(this)) return;
+    nav->push(new RutinasSocioScreen(scope_, id_, v.value().nombre));
 }
 
 void SocioDetailScreen::abrirCuenta()
