@@ -1,6 +1,11 @@
 #include "controllers/auth_controller.h"
 
+#include "controllers/datos_del_negocio.h"
+#include "core/network/api_client.h"
+#include "core/network/api_error.h"
+#include "core/network/estado_servidor.h"
 #include "core/network/validation_errors.h"
+#include "core/offline/negocios_locales.h"
 #include "core/state/app_scope.h"
 #include "providers/auth_providers.h"
 #include "services/auth_repository.h"
@@ -9,14 +14,31 @@
 #include <QTimer>
 #include <QCoroTimer>
 
-AuthController::AuthController(AuthRepository& repository, PendingTenantSelectionNotifier& pending)
+AuthController::AuthController(AuthRepository& repository, PendingTenantSelectionNotifier& pending,
+                               EstadoServidor* servidor)
     : repository_(repository), pending_(pending)
 {
+    reverificar_.setSingleShot(true);
+    reverificar_.setInterval(30000);
+    connect(&reverificar_, &QTimer::timeout, this, [this] { verificarSesion(); });
+    if (servidor)
+        connect(servidor, &EstadoServidor::volvio, this, [this] {
+            if (sinConexion_) verificarSesion();
+        });
 }
 
 AuthController::AuthController(AppScope& scope)
-    : AuthController(scope.get<AuthRepository>(), scope.get<PendingTenantSelectionNotifier>())
+    : AuthController(scope.get<AuthRepository>(), scope.get<PendingTenantSelectionNotifier>(),
+                     &scope.get<ApiClient>().estadoServidor())
 {
+    AppScope* s = &scope;
+    connect(&scope.get<NegociosLocales>(), &NegociosLocales::negocioCambiado, this,
+            [s] { olvidarDatosDelNegocioAnterior(*s); });
+}
+
+std::optional<QString> AuthController::tomarAviso()
+{
+    return std::exchange(aviso_, std::nullopt);
 }
 
 const EstadoSesion& AuthController::estado()
@@ -49,8 +71,10 @@ void AuthController::setError(const std::exception& e)
     setEstado(EstadoSesion::error(std::current_exception(), mensajeDeLogin(e), previous));
 }
 
-void AuthController::setUsuario(std::optional<UserModel> user)
+void AuthController::setUsuario(std::optional<UserModel> user, bool sinConexion)
 {
+    sinConexion_ = sinConexion && user.has_value();
+    if (!sinConexion_) reverificar_.stop();
     setEstado(EstadoSesion::data(std::move(user)));
 }
 
@@ -68,10 +92,10 @@ QCoro::Task<void> AuthController::restaurar()
             if (!self || generation_ != started) co_return;
         }
         try {
-            std::optional<UserModel> user = co_await repository_.tryAutoLogin();
+            SesionRestaurada sesion = co_await repository_.restaurarSesion();
             // A login that finished in the meantime wins.
             if (!self || generation_ != started) co_return;
-            setUsuario(std::move(user));
+            setUsuario(std::move(sesion.user), sesion.sinConexion);
             co_return;
         } catch (const std::exception& e) {
             if (!self || generation_ != started) co_return;
@@ -156,6 +180,35 @@ QCoro::Task<void> AuthController::refrescarUsuario()
     } catch (const std::exception&) {
         // The state is replaced only when the reload succeeds.
     }
+}
+
+QCoro::Task<void> AuthController::verificarSesion()
+{
+    if (!sinConexion_ || verificando_) co_return;
+    verificando_ = true;
+    QPointer<AuthController> self(this);
+    const quint64 started = generation_;
+    bool otroEstado = false;
+    try {
+        std::optional<UserModel> user = co_await repository_.verificarSesion();
+        if (!self) co_return;
+        verificando_ = false;
+        if (generation_ != started) co_return;  // a logout or login meanwhile
+        if (!user) {
+            aviso_ = kSesionVencida;
+            pending_.clear();
+        }
+        setUsuario(std::move(user));
+        co_return;
+    } catch (const ApiError& e) {
+        otroEstado = e.hasReply();
+    } catch (const std::exception&) {
+        otroEstado = true;
+    }
+    if (!self) co_return;
+    verificando_ = false;
+    // No reply: the next return of the server checks again.
+    if (otroEstado && sinConexion_) reverificar_.start();
 }
 
 QCoro::Task<void> AuthController::logout()

@@ -8,12 +8,14 @@
 #include "models/user_model.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QCoroTask>
 
 #include <optional>
 
 class AppScope;
 class AuthRepository;
+class EstadoServidor;
 class PendingTenantSelectionNotifier;
 
 using EstadoSesion = AsyncValue<std::optional<UserModel>>;
@@ -21,7 +23,10 @@ using EstadoSesion = AsyncValue<std::optional<UserModel>>;
 class AuthController : public QObject {
     Q_OBJECT
 public:
-    AuthController(AuthRepository& repository, PendingTenantSelectionNotifier& pending);
+    // With servidor, a start without network checks the stored sign-in as
+    // soon as the server answers again.
+    AuthController(AuthRepository& repository, PendingTenantSelectionNotifier& pending,
+                   EstadoServidor* servidor = nullptr);
     explicit AuthController(AppScope& scope);
 
     // The state; the first read starts restoring the stored sign-in.
@@ -29,6 +34,16 @@ public:
     // The user now signed in, or the last known one kept beside an error.
     std::optional<UserModel> usuario() const;
     bool cargando() const { return estado_.isLoading(); }
+    // The user is the last known profile: the server gave no reply at start.
+    // Cleared by the check once the server answers, by a login or a logout.
+    bool sinConexion() const { return sinConexion_; }
+    bool verificando() const { return verificando_; }
+    // The message for the login screen after the check found the session
+    // expired (once: reading it clears it).
+    std::optional<QString> tomarAviso();
+    static inline const QString kSesionVencida = QStringLiteral(
+        "Tu sesión venció. Las ventas y operaciones pendientes quedaron guardadas: se envían cuando vuelvas a "
+        "iniciar sesión.");
 
     QCoro::Task<void> login(QString email, QString password);
     QCoro::Task<void> selectTenant(QString tenantId);
@@ -48,6 +63,13 @@ public:
 
     // The delay before the one retry of a failed restore.
     void setRetryDelayMs(int ms) { retryDelayMs_ = ms; }
+    // After a start without network: the stored sign-in checked with the
+    // server ("/me"). Valid: the user is refreshed and a sync run starts;
+    // 401: back to no user with kSesionVencida, the queue kept; no reply or
+    // another status: still without connection (another status is checked
+    // again after verificarCadaMs). Runs by itself when the server answers again.
+    QCoro::Task<void> verificarSesion();
+    void setVerificarCadaMs(int ms) { reverificar_.setInterval(ms); }
 
 Q_SIGNALS:
     void changed();
@@ -56,7 +78,7 @@ private:
     QCoro::Task<void> restaurar();
     void setEstado(EstadoSesion estado);
     void setError(const std::exception& e);
-    void setUsuario(std::optional<UserModel> user);
+    void setUsuario(std::optional<UserModel> user, bool sinConexion = false);
 
     AuthRepository& repository_;
     PendingTenantSelectionNotifier& pending_;
@@ -64,4 +86,8 @@ private:
     bool restoreStarted_ = false;
     int retryDelayMs_ = 500;
     quint64 generation_ = 0;
+    bool sinConexion_ = false;
+    bool verificando_ = false;
+    std::optional<QString> aviso_;
+    QTimer reverificar_;
 };

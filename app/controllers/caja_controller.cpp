@@ -27,6 +27,13 @@ void CajaController::setEstado(EstadoCaja e)
     Q_EMIT changed();
 }
 
+QCoro::Task<void> CajaController::reiniciar()
+{
+    ++generacion_;  // a load in flight is dropped
+    estado_ = EstadoCaja::loading();
+    co_await refresh();
+}
+
 QCoro::Task<void> CajaController::refresh()
 {
     // Often started and left running: it checks the controller is still alive when it resumes.

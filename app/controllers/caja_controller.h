@@ -30,6 +30,8 @@ public:
     // Reloads the current shift (state: loading, then the result or the error,
     // never thrown). Awaitable; callers that do not wait may drop the task.
     QCoro::Task<void> refresh();
+    // Reloads dropping the shift held (one of another business).
+    QCoro::Task<void> reiniciar();
 
     // Each reaches the caller with its error.
     QCoro::Task<CajaModel> abrir(qint64 montoInicial);

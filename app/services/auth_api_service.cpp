@@ -31,9 +31,11 @@ QCoro::Task<QJsonValue> AuthApiService::selectTenantForGoogle(QString ticket, QS
     co_return co_await client_.post(QStringLiteral("/auth/google/select-tenant"), body);
 }
 
-QCoro::Task<QJsonValue> AuthApiService::me()
+QCoro::Task<QJsonValue> AuthApiService::me(std::optional<QString> token)
 {
-    co_return co_await client_.get(QStringLiteral("/me"));
+    HeaderList headers;
+    if (token) headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token->toUtf8()));
+    co_return co_await client_.get(QStringLiteral("/me"), QueryParams(), headers);
 }
 
 QCoro::Task<QJsonValue> AuthApiService::logout()

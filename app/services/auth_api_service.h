@@ -19,8 +19,8 @@ public:
     QCoro::Task<QJsonValue> login(QString email, QString password, std::optional<QString> tenantId = std::nullopt);
     // POST "/auth/google/select-tenant".
     QCoro::Task<QJsonValue> selectTenantForGoogle(QString ticket, QString tenantId);
-    // GET "/me".
-    QCoro::Task<QJsonValue> me();
+    // GET "/me", with this token instead of the client's when one is given.
+    QCoro::Task<QJsonValue> me(std::optional<QString> token = std::nullopt);
     // POST "/logout" (no body).
     QCoro::Task<QJsonValue> logout();
     // POST "/contrato/aceptar" with "version".

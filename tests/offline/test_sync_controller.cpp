@@ -95,6 +95,29 @@ private Q_SLOTS:
         QVERIFY(!f.controller.enCurso());
     }
 
+    void aSignInDuringARunIsFollowedByAnotherRun()
+    {
+        ControllerFixture f;
+        f.controller.sincronizarOtraVez();  // not started yet: nothing
+        QCOMPARE(f.puerta.corridas, 0);
+        f.puerta.abierta = false;
+        f.controller.iniciar();
+        QTRY_COMPARE(f.puerta.corridas, 1);
+        // Another business signs in while the run of the earlier one is in flight.
+        f.controller.sincronizarOtraVez();
+        f.controller.sincronizarOtraVez();
+        QCOMPARE(f.puerta.corridas, 1);
+        f.puerta.abierta = true;
+        Q_EMIT f.puerta.abrir();
+        QTRY_COMPARE(f.puerta.corridas, 2);  // one more, not two
+        QTRY_VERIFY(!f.controller.enCurso());
+        QCoreApplication::processEvents();
+        QCOMPARE(f.puerta.corridas, 2);
+        // Without a run in progress it starts at once.
+        f.controller.sincronizarOtraVez();
+        QTRY_COMPARE(f.puerta.corridas, 3);
+    }
+
     void failureKeepsTheLastSuccess()
     {
         ControllerFixture f;

@@ -5,8 +5,14 @@
 #include "core/navigation/navigator.h"
 #include "core/network/api_client.h"
 #include "core/offline/sync_controller.h"
+#include "core/network/estado_servidor.h"
+#include "core/offline/app_database.h"
+#include "core/offline/negocios_locales.h"
+#include "core/offline/operaciones_pendientes.h"
 #include "core/state/app_scope.h"
+#include "core/storage/perfil_local.h"
 #include "core/widgets/contrato_gate.h"
+#include "core/widgets/snack_bar.h"
 #include "main.h"
 #include "screens/home/home_screen.h"
 #include "screens/kiosco/modo_ingreso_screen.h"
@@ -73,30 +79,44 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("tablet");
         QTest::addColumn<bool>("token");
+        QTest::addColumn<QString>("perfil");  // token the kept profile was saved with; empty: none
         QTest::addColumn<int>("me");  // HTTP status of "/me", 0 = no network
         QTest::addColumn<QString>("screen");
         QTest::addColumn<bool>("tokenKept");
-        QTest::newRow("kiosk") << true << true << 200 << "ModoIngresoScreen" << true;
-        QTest::newRow("kiosk without sign-in") << true << false << 200 << "ModoIngresoScreen" << false;
-        QTest::newRow("no stored sign-in") << false << false << 200 << "LoginScreen" << false;
-        QTest::newRow("user") << false << true << 200 << "HomeScreen" << true;
-        QTest::newRow("401") << false << true << 401 << "LoginScreen" << false;
-        QTest::newRow("other HTTP failure") << false << true << 500 << "LoginScreen" << true;
-        QTest::newRow("no network") << false << true << 0 << "LoginScreen" << true;
+        QTest::addColumn<bool>("sinConexion");  // the last known profile, not checked (marked on the home screen)
+        QTest::newRow("kiosk") << true << true << "" << 200 << "ModoIngresoScreen" << true << false;
+        QTest::newRow("kiosk without sign-in") << true << false << "" << 200 << "ModoIngresoScreen" << false << false;
+        QTest::newRow("kiosk, no network, known profile")
+            << true << true << "tok-1" << 0 << "ModoIngresoScreen" << true << true;
+        QTest::newRow("no stored sign-in") << false << false << "" << 200 << "LoginScreen" << false << false;
+        QTest::newRow("user") << false << true << "" << 200 << "HomeScreen" << true << false;
+        QTest::newRow("401") << false << true << "" << 401 << "LoginScreen" << false << false;
+        QTest::newRow("401, known profile") << false << true << "tok-1" << 401 << "LoginScreen" << false << false;
+        QTest::newRow("other HTTP failure") << false << true << "" << 500 << "LoginScreen" << true << false;
+        QTest::newRow("other HTTP failure, known profile")
+            << false << true << "tok-1" << 500 << "LoginScreen" << true << false;
+        QTest::newRow("no network") << false << true << "" << 0 << "LoginScreen" << true << false;
+        QTest::newRow("no network, known profile") << false << true << "tok-1" << 0 << "HomeScreen" << true << true;
+        QTest::newRow("no network, profile of another token")
+            << false << true << "tok-viejo" << 0 << "LoginScreen" << true << false;
     }
     void decisionTable()
     {
         QFETCH(bool, tablet);
         QFETCH(bool, token);
+        QFETCH(QString, perfil);
         QFETCH(int, me);
         QFETCH(QString, screen);
         QFETCH(bool, tokenKept);
+        QFETCH(bool, sinConexion);
         ScriptedServer server;
         if (me == 200) server.always("GET", "/me", ScriptedReply::json(200, dueno()));
         else if (me) server.always("GET", "/me", ScriptedReply::json(me, QJsonObject{{"message", "x"}}));
         FakePlatform fake;
         if (tablet) fake.store.values.insert("tablet_token", "tab-1");
         if (token) fake.store.values.insert("auth_token", "tok-1");
+        PerfilLocal perfilLocal(fake.files.documents);
+        if (!perfil.isEmpty()) runTask(perfilLocal.guardar(dueno(), perfil));
         // No network: nothing listens on port 1.
         const QUrl base = me ? server.baseUrl() : QUrl("http://127.0.0.1:1/gestion/api");
 
@@ -107,6 +127,15 @@ private Q_SLOTS:
         auto& auth = start.scope.get<AuthController>();
         QTRY_VERIFY(!auth.estado().isLoading());
         QCOMPARE(fake.store.values.contains("auth_token"), tokenKept);
+        QCOMPARE(auth.sinConexion(), sinConexion);
+        if (screen == QLatin1String("HomeScreen")) {
+            auto* marca = start.app->findChild<QLabel*>("marcaSinConexion");
+            QVERIFY(marca);
+            QCOMPARE(marca->isVisibleTo(start.app.get()), sinConexion);
+            QCOMPARE(start.app->findChild<QLabel*>("nombreUsuario")->text(), QStringLiteral("Dueño Demo"));
+        }
+        // A 401 also forgets the profile; other answers keep it.
+        if (!perfil.isEmpty()) QCOMPARE(runTask(perfilLocal.leer(perfil)).has_value(), !(me == 401 && !tablet));
         if (token && me) {
             const auto req = server.requestsTo("/me");
             QCOMPARE(req.size(), 1);
@@ -117,6 +146,68 @@ private Q_SLOTS:
         // A restored sign-in starts synchronisation from the home screen.
         if (screen == QLatin1String("HomeScreen")) QTRY_COMPARE(start.sync->corridas, 1);
         else QCOMPARE(start.sync->corridas, 0);
+    }
+
+    void theOfflineStartIsCheckedWhenTheServerAnswers_data()
+    {
+        QTest::addColumn<int>("me");  // the answer to "/me" once the server is back; 0 = still none
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("sinConexion");
+        QTest::newRow("still valid") << 200 << "HomeScreen" << false;
+        QTest::newRow("expired") << 401 << "LoginScreen" << false;
+        QTest::newRow("server fault") << 500 << "HomeScreen" << true;
+        QTest::newRow("no reply yet") << 0 << "HomeScreen" << true;
+    }
+    void theOfflineStartIsCheckedWhenTheServerAnswers()
+    {
+        QFETCH(int, me);
+        QFETCH(QString, screen);
+        QFETCH(bool, sinConexion);
+        ScriptedServer server;
+        server.always("GET", "/me", ScriptedReply::drop());
+        FakePlatform fake;
+        fake.store.values.insert("auth_token", "tok-1");
+        PerfilLocal perfilLocal(fake.files.documents);
+        runTask(perfilLocal.guardar(dueno(), "tok-1"));
+
+        Start start(fake, server.baseUrl());
+        auto& auth = start.scope.get<AuthController>();
+        QTRY_COMPARE(start.top(), QStringLiteral("HomeScreen"));
+        QVERIFY(auth.sinConexion());
+        // A sale was made meanwhile.
+        AppDatabase& db = start.scope.get<AppDatabase>();
+        runTask(encolarOperacion(db, "v-1", QDateTime::currentDateTime(), QJsonObject{{"id", "v-1"}},
+                                 tipos_operacion::kCrearVenta));
+        QSignalSpy listas(&start.scope.get<NegociosLocales>(), &NegociosLocales::sesionLista);
+
+        // Back: roles and permissions may have changed meanwhile.
+        if (me == 200) server.always("GET", "/me", ScriptedReply::json(200, empleada()));
+        else if (me) server.always("GET", "/me", ScriptedReply::json(me, QJsonObject{{"message", "x"}}));
+        const qsizetype antes = server.requestsTo("/me").size();
+        Q_EMIT start.scope.get<ApiClient>().estadoServidor().volvio();
+        QVERIFY(auth.verificando());
+        QTRY_VERIFY(!auth.verificando());
+        QVERIFY(server.requestsTo("/me").size() > antes);
+        QTRY_COMPARE(start.top(), screen);
+        QTRY_COMPARE(auth.sinConexion(), sinConexion);
+        QVERIFY(!auth.estado().isLoading());
+        QCOMPARE(auth.usuario().has_value(), me != 401);
+        if (me == 200) {
+            QCOMPARE(auth.usuario()->name, QStringLiteral("Empleada"));
+            QCOMPARE(listas.size(), 1);  // a sync run for the refreshed sign-in
+            QCOMPARE(runTask(perfilLocal.leer("tok-1"))->value("name").toString(), QStringLiteral("Empleada"));
+        }
+        QCOMPARE(fake.store.values.contains("auth_token"), me != 401);
+        if (me == 401) {
+            QVERIFY(!runTask(perfilLocal.leer("tok-1")));
+            QTRY_VERIFY(snack_bar::actual(start.app.get()));
+            QCOMPARE(snack_bar::actual(start.app.get())->text(), AuthController::kSesionVencida);
+        }
+        // The queued sale stays queued whatever the answer.
+        QCOMPARE(runTask(db.batch([](DbTx& tx) {
+                     return tx.entero(QStringLiteral("SELECT COUNT(*) FROM operaciones_pendientes"));
+                 })),
+                 1);
     }
 
     void closingDuringASyncRunIsSafe()

@@ -27,7 +27,7 @@ QWidget* contenedorVacio(QWidget* parent, const QString& name)
 
 HomeTopBar::HomeTopBar(SesionShell& shell, QWidget* parent)
     : QWidget(parent), shell_(shell), marca_(new CompanyTitle(this)), comercio_(new QWidget(this)),
-      logoComercio_(new QLabel(comercio_)), nombreComercio_(new QLabel(comercio_)),
+      logoComercio_(new QLabel(comercio_)), nombreComercio_(new QLabel(comercio_)), sinConexion_(new QLabel(comercio_)),
       reloj_(new LiveClock(Qt::AlignRight, this)), syncSlot_(contenedorVacio(this, QStringLiteral("syncSlot"))),
       notificacionesSlot_(contenedorVacio(this, QStringLiteral("notificacionesSlot"))), separador_(new QWidget(this)),
       avatar_(new UserAvatar(QString(), 18, this)), nombre_(new QLabel(this)), rol_(new QLabel(this)),
@@ -41,6 +41,17 @@ HomeTopBar::HomeTopBar(SesionShell& shell, QWidget* parent)
     logoComercio_->hide();
     cl->addWidget(logoComercio_);
     cl->addWidget(nombreComercio_);
+    // A start without network: the last known profile and the local data.
+    const QString sinConexion = QStringLiteral("Sin conexión");
+    sinConexion_->setText(sinConexion);
+    sinConexion_->setObjectName(QStringLiteral("marcaSinConexion"));
+    sinConexion_->setAccessibleName(sinConexion);
+    sinConexion_->setToolTip(QStringLiteral("El servidor no respondió al iniciar: trabajás con tu último perfil y los "
+                                            "datos de esta caja. Se verifica la sesión cuando vuelva la conexión."));
+    sinConexion_->setAccessibleDescription(sinConexion_->toolTip());
+    app_theme::rol(sinConexion_, "marcaSinConexion");
+    sinConexion_->hide();
+    cl->addWidget(sinConexion_);
     nombreComercio_->setObjectName(QStringLiteral("nombreComercio"));
     QFont fc = nombreComercio_->font();
     fc.setBold(true);
@@ -78,7 +89,10 @@ void HomeTopBar::actualizarUsuario()
     rol_->setText(role);
     rol_->setVisible(!role.isEmpty());
     nombreComercio_->setText(comercio);
-    comercio_->setVisible(!comercio.isEmpty());
+    // Set by the application's shell for a start without network.
+    const bool sinConexion = user && shell_.property("sinConexion").toBool();
+    sinConexion_->setVisible(sinConexion);
+    comercio_->setVisible(!comercio.isEmpty() || sinConexion);
 }
 
 void HomeTopBar::setAncho(bool ancho)

@@ -34,6 +34,7 @@ private:
     QWidget* comercio_;
     QLabel* logoComercio_;
     QLabel* nombreComercio_;
+    QLabel* sinConexion_;
     LiveClock* reloj_;
     QWidget* syncSlot_;
     QWidget* notificacionesSlot_;

@@ -338,6 +338,25 @@ AppDatabase::~AppDatabase()
     delete thread;
 }
 
+void AppDatabase::usarArchivo(const QString& ruta)
+{
+    if (ruta == ruta_) return;
+    ruta_ = ruta;
+    ++generacion_;
+    // Queued behind every statement already sent, ahead of every later one.
+    Worker* worker = worker_;
+    QMetaObject::invokeMethod(
+        worker,
+        [worker, ruta] {
+            worker->impl.inserts.clear();
+            worker->impl.sentencias.clear();
+            worker->impl.db.reset();
+            worker->impl.ruta = ruta;
+        },
+        Qt::QueuedConnection);
+    Q_EMIT tablasCambiadas(tablasLocales());
+}
+
 std::unique_ptr<AppDatabase> AppDatabase::create(AppScope& scope)
 {
     const QString dir = scope.platform().files ? scope.platform().files->documentsDir() : QDir::homePath();

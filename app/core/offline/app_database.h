@@ -189,6 +189,16 @@ public:
 
     const QString& ruta() const { return ruta_; }
 
+    // Moves to the database file at ruta (another business's local data):
+    // every statement sent from now on runs on that file, opened (and created
+    // or upgraded) at its first statement; those sent before still run on the
+    // earlier one. Local tables are reported as changed, so live queries
+    // read again. The same ruta does nothing.
+    void usarArchivo(const QString& ruta);
+    // Grows at every change of file: work that began on one file (a sync
+    // run) checks it before writing or sending what it read there.
+    quint64 generacion() const { return generacion_; }
+
     // Runs fn(DbTx&) on the database thread in one transaction and returns its result.
     template <class F> auto batch(F fn) -> QCoro::Task<std::invoke_result_t<F&, DbTx&>>
     {
@@ -265,6 +275,7 @@ private:
 
     struct Worker;
     QString ruta_;
+    quint64 generacion_ = 0;
     QThread* thread_ = nullptr;
     Worker* worker_ = nullptr;
 };

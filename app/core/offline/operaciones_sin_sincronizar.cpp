@@ -2,6 +2,7 @@
 
 #include "core/formato.h"
 #include "core/offline/app_database.h"
+#include "core/offline/negocios_locales.h"
 #include "core/offline/operaciones_pendientes.h"
 #include "core/state/app_scope.h"
 
@@ -122,6 +123,31 @@ QCoro::Task<QList<OperacionSinSincronizar>> listarOperacionesSinSincronizar(AppD
     });
 }
 
+QCoro::Task<QList<OperacionSinSincronizar>> listarOperacionesDeOtrosNegocios(NegociosLocales& negocios)
+{
+    QList<OperacionSinSincronizar> out;
+    const QList<NegocioLocal> otros = co_await negocios.otros();
+    for (const NegocioLocal& negocio : otros) {
+        // Read on a connection of its own; the shared one stays on this business.
+        AppDatabase suya(negocios.ruta(negocio.archivo));
+        QList<OperacionSinSincronizar> ops = co_await listarOperacionesSinSincronizar(suya);
+        for (OperacionSinSincronizar& op : ops) {
+            op.negocio = negocio.nombre;
+            out.append(op);
+        }
+    }
+    co_return out;
+}
+
+namespace {
+QCoro::Task<QList<OperacionSinSincronizar>> listarTodas(AppDatabase& db, NegociosLocales* negocios)
+{
+    QList<OperacionSinSincronizar> out = co_await listarOperacionesSinSincronizar(db);
+    if (negocios) out += co_await listarOperacionesDeOtrosNegocios(*negocios);
+    co_return out;
+}
+}  // namespace
+
 QCoro::Task<bool> reintentarOperacion(AppDatabase& db, qint64 id)
 {
     // The id is kept, so the operation replays in the place it was queued.
@@ -148,8 +174,9 @@ QCoro::Task<bool> descartarOperacion(AppDatabase& db, qint64 id)
     });
 }
 
-OperacionesSinSincronizarProvider::OperacionesSinSincronizarProvider(AppDatabase& db, QObject* parent)
-    : AsyncProvider<QList<OperacionSinSincronizar>>([&db] { return listarOperacionesSinSincronizar(db); },
+OperacionesSinSincronizarProvider::OperacionesSinSincronizarProvider(AppDatabase& db, NegociosLocales* negocios,
+                                                                     QObject* parent)
+    : AsyncProvider<QList<OperacionSinSincronizar>>([&db, negocios] { return listarTodas(db, negocios); },
                                                     &mensajeGeneral, parent)
 {
     QObject::connect(&db, &AppDatabase::tablasCambiadas, this, [this](const QStringList& tablas) {
@@ -159,5 +186,5 @@ OperacionesSinSincronizarProvider::OperacionesSinSincronizarProvider(AppDatabase
 
 std::unique_ptr<OperacionesSinSincronizarProvider> OperacionesSinSincronizarProvider::create(AppScope& scope)
 {
-    return std::make_unique<OperacionesSinSincronizarProvider>(scope.get<AppDatabase>());
+    return std::make_unique<OperacionesSinSincronizarProvider>(scope.get<AppDatabase>(), &scope.get<NegociosLocales>());
 }

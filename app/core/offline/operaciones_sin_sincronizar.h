@@ -19,6 +19,7 @@
 
 class AppDatabase;
 class AppScope;
+class NegociosLocales;
 
 // One row of the view.
 struct OperacionSinSincronizar {
@@ -33,12 +34,20 @@ struct OperacionSinSincronizar {
     QStringList lineas;
     std::optional<QString> respuestaDelServidor;  // refused ones: what the server said
     QString alDescartar;  // what discarding it loses, for the confirmation
+    // Made for another business signed in here before: it waits in that
+    // business's local data until one of its users signs in again; no one
+    // can retry or discard it from this business.
+    std::optional<QString> negocio;
 
     bool operator==(const OperacionSinSincronizar&) const = default;
 };
 
 // The waiting and refused operations in queue order.
 QCoro::Task<QList<OperacionSinSincronizar>> listarOperacionesSinSincronizar(AppDatabase& db);
+
+// The waiting and refused operations of the other businesses with local
+// data here, each with its business's name, business by business.
+QCoro::Task<QList<OperacionSinSincronizar>> listarOperacionesDeOtrosNegocios(NegociosLocales& negocios);
 
 // Puts a refused operation back in the queue in its original place (its id
 // keeps its order) for the next run to replay. False when it is no longer a
@@ -53,9 +62,11 @@ QCoro::Task<bool> descartarOperacion(AppDatabase& db, qint64 id);
 // body and its field messages, or the stored text as it is.
 QString mensajeDelRechazo(const QString& ultimoError);
 
-// The list of the view, loaded again whenever the queue changes.
+// The list of the view, loaded again whenever the queue changes: this
+// business's operations, then those of the others (with negocios).
 class OperacionesSinSincronizarProvider : public AsyncProvider<QList<OperacionSinSincronizar>> {
 public:
-    explicit OperacionesSinSincronizarProvider(AppDatabase& db, QObject* parent = nullptr);
+    explicit OperacionesSinSincronizarProvider(AppDatabase& db, NegociosLocales* negocios = nullptr,
+                                               QObject* parent = nullptr);
     static std::unique_ptr<OperacionesSinSincronizarProvider> create(AppScope& scope);
 };

@@ -143,7 +143,9 @@ void OperacionesSinSincronizarDialog::mostrar()
 QWidget* OperacionesSinSincronizarDialog::fila(const OperacionSinSincronizar& op, QWidget* parent)
 {
     auto* card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("operacion%1").arg(op.id));
+    // Another business's operations have ids of their own file.
+    card->setObjectName(op.negocio ? QStringLiteral("operacionDeOtroNegocio")
+                                   : QStringLiteral("operacion%1").arg(op.id));
     app_theme::rol(card, "tarjeta");
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(14, 10, 14, 12);
@@ -160,13 +162,17 @@ QWidget* OperacionesSinSincronizarDialog::fila(const OperacionSinSincronizar& op
     arriba->addWidget(estado, 0, Qt::AlignTop);
     col->addLayout(arriba);
     col->addWidget(etiqueta(fechaHoraCorta(op.ocurridaEn), card, "secundario", QStringLiteral("operacionFecha")));
+    if (op.negocio)
+        col->addWidget(etiqueta(QStringLiteral("De %1: se envía cuando alguien de ese negocio inicie sesión.")
+                                    .arg(op.negocio->isEmpty() ? QStringLiteral("otro negocio") : *op.negocio),
+                                card, "negrita", QStringLiteral("operacionNegocio")));
     for (const QString& linea : op.lineas)
         col->addWidget(etiqueta(linea, card, nullptr, QStringLiteral("operacionLinea")));
     if (op.respuestaDelServidor)
         col->addWidget(etiqueta(QStringLiteral("Respuesta del servidor: ") + *op.respuestaDelServidor, card, "error",
                                 QStringLiteral("operacionRespuesta")));
 
-    if (op.rechazada) {
+    if (op.rechazada && !op.negocio) {
         auto* botones = new QHBoxLayout;
         botones->addStretch(1);
         auto* reintentar = new QPushButton(QStringLiteral("Reintentar"), card);

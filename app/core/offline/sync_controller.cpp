@@ -4,6 +4,7 @@
 #include "core/network/estado_servidor.h"
 #include "core/offline/app_database.h"
 #include "core/offline/connectivity_service.h"
+#include "core/offline/negocios_locales.h"
 #include "core/offline/sync_service.h"
 #include "core/state/app_scope.h"
 
@@ -37,6 +38,7 @@ std::unique_ptr<SyncController> SyncController::create(AppScope& scope)
     connect(&scope.get<AppDatabase>(), &AppDatabase::tablasCambiadas, c,
             [c](const QStringList& tablas) { c->anotarTablasCambiadas(tablas); });
     controller->seguirServidor(&api->estadoServidor());
+    connect(&scope.get<NegociosLocales>(), &NegociosLocales::sesionLista, c, [c] { c->sincronizarOtraVez(); });
     return controller;
 }
 
@@ -56,6 +58,16 @@ void SyncController::iniciar()
     if (servidor_) suscripcionServidor_ = connect(servidor_, &EstadoServidor::volvio, this, [this] { sincronizar(); });
     timer_.start();
     QTimer::singleShot(0, this, [this] { sincronizar(); });
+}
+
+void SyncController::sincronizarOtraVez()
+{
+    if (!iniciado_) return;
+    if (enCurso_) {
+        otraVez_ = true;
+        return;
+    }
+    sincronizar();
 }
 
 void SyncController::setState(SyncState s)
@@ -104,4 +116,8 @@ QCoro::Task<void> SyncController::sincronizar()
     if (error) setState(SyncState{SyncEstado::error, state_.ultimaSincronizacion, error});
     else setState(SyncState{SyncEstado::sincronizado, reloj_(), std::nullopt});
     if (self) Q_EMIT terminada(tablas);  // a slot of changed() may have destroyed it
+    if (self && otraVez_) {
+        otraVez_ = false;
+        QTimer::singleShot(0, this, [this] { sincronizar(); });
+    }
 }

@@ -59,6 +59,11 @@ public:
 
     // Starts a run unless one is in progress; completes when it is done.
     QCoro::Task<void> sincronizar();
+    // A sign-in moved to its business's data and set its token: once
+    // started (iniciar), a run starts at once, or right after the one in
+    // progress, so the new business's data comes without waiting for the
+    // next tick.
+    void sincronizarOtraVez();
 
     const SyncState& state() const { return state_; }
     bool enCurso() const { return enCurso_; }
@@ -87,5 +92,6 @@ private:
     SyncState state_;
     QSet<QString> tablasDeLaCorrida_;
     bool enCurso_ = false;
+    bool otraVez_ = false;
     bool iniciado_ = false;
 };

@@ -273,9 +273,17 @@ std::unique_ptr<SyncService> SyncService::create(AppScope& scope)
 
 QCoro::Task<void> SyncService::sincronizar()
 {
+    const quint64 generacion = db_.generacion();
     co_await reproducirOperacionesPendientes();
+    mismoNegocio(generacion);
     co_await pushPendientes();
+    mismoNegocio(generacion);
     co_await pull();
+}
+
+void SyncService::mismoNegocio(quint64 generacion) const
+{
+    if (db_.generacion() != generacion) throw AppError(kOtroNegocio);
 }
 
 QString SyncService::pathDeOperacion(const QString& tipo)
@@ -295,6 +303,10 @@ bool SyncService::esEstadoTransitorio(int status)
 
 QCoro::Task<void> SyncService::reproducirOperacionesPendientes()
 {
+    // Every send and every write checks that the database is still on the
+    // file the queue was read from: an operation is sent only with a token
+    // of its own business, and an answer is written only to its file.
+    const quint64 generacion = db_.generacion();
     const std::vector<OperacionesPendiente> ops = co_await db_.batch([](DbTx& tx) {
         return tx.seleccionar<OperacionesPendiente>(QStringLiteral("\"estado\" = 'pendiente'"), {},
                                                     QStringLiteral("\"id\" ASC"));
@@ -306,6 +318,7 @@ QCoro::Task<void> SyncService::reproducirOperacionesPendientes()
         const QString path = pathDeOperacion(op.tipoOperacion);
 
         std::optional<ApiError> rechazo;
+        mismoNegocio(generacion);
         try {
             const QJsonObject body = doc.object();
             co_await api_.enviarOperacion(path, body);
@@ -317,6 +330,7 @@ QCoro::Task<void> SyncService::reproducirOperacionesPendientes()
             // Offline, signed out, throttled or a server fault: not this
             // operation's fault; try again at the next run, in the same order.
             if (!rechazo->hasReply() || esEstadoTransitorio(rechazo->status())) co_return;
+            mismoNegocio(generacion);
             const QString texto = textoDelRechazo(*rechazo);
             const qint64 id = op.id;
             co_await db_.batch([&](DbTx& tx) {
@@ -332,6 +346,7 @@ QCoro::Task<void> SyncService::reproducirOperacionesPendientes()
         const qint64 id = op.id;
         const char* tabla = tablaDeOperacion(op.tipoOperacion);
         const QString localId = op.entidadLocalId;
+        mismoNegocio(generacion);
         co_await db_.batch([&](DbTx& tx) {
             tx.borrar<OperacionesPendiente>(QStringLiteral("\"id\" = ?"), {id});
             if (tabla)
@@ -344,6 +359,7 @@ QCoro::Task<void> SyncService::reproducirOperacionesPendientes()
 
 QCoro::Task<void> SyncService::pushPendientes()
 {
+    const quint64 generacion = db_.generacion();
     std::vector<SyncQueueItem> items = co_await db_.batch([](DbTx& tx) {
         return tx.seleccionar<SyncQueueItem>(QStringLiteral("\"tabla\" = 'articulos'"), {},
                                              QStringLiteral("\"id\" ASC"));
@@ -360,8 +376,10 @@ QCoro::Task<void> SyncService::pushPendientes()
     }
     QJsonObject changes;
     changes.insert(QStringLiteral("articulos"), articulos);
+    mismoNegocio(generacion);
     co_await api_.push(changes, deviceId);
 
+    mismoNegocio(generacion);
     co_await db_.batch([&](DbTx& tx) {
         QSet<QString> enviadas;
         for (const SyncQueueItem& item : items) {
@@ -386,12 +404,15 @@ LocalArticulo SyncService::companionArticuloFromServerJson(const QJsonObject& o)
 
 QCoro::Task<void> SyncService::pull()
 {
+    const quint64 generacion = db_.generacion();
     const std::optional<QString> since = co_await db_.batch([](DbTx& tx) -> std::optional<QString> {
         auto meta = tx.seleccionarUno<SyncMetaData>(QStringLiteral("\"clave\" = ?"), {SyncService::kLastPullAt});
         if (!meta) return std::nullopt;
         return meta->valor;
     });
+    mismoNegocio(generacion);
     const QByteArray bytes = co_await api_.pull(since);
+    mismoNegocio(generacion);
     co_await aplicarPull(bytes);
 }
 
@@ -405,6 +426,7 @@ QCoro::Task<void> SyncService::aplicarPull(QByteArray bytes)
     // only hands things along.
     // Closures that capture by copy are named locals before their co_await:
     // the coroutine rule (docs/architecture.md).
+    const quint64 generacion = db_.generacion();
     struct Arbol {
         QFuture<Decodificado> decodificando;
         Decodificado dec;
@@ -480,17 +502,23 @@ QCoro::Task<void> SyncService::aplicarPull(QByteArray bytes)
                 hilo->start();
             }
             const auto articulos = fuenteDe<LocalArticulo>(tuberia, 0, a.listas[0], &pull_filas::articulo, todos);
+            mismoNegocio(generacion);
             co_await merge(db_, articulos, true);
             const auto clientes = fuenteDe<LocalCliente>(tuberia, 1, a.listas[1], &pull_filas::cliente, todos);
+            mismoNegocio(generacion);
             co_await merge(db_, clientes, true);
             const auto cajas = fuenteDe<LocalCaja>(tuberia, 2, a.listas[2], &pull_filas::caja, todos);
+            mismoNegocio(generacion);
             co_await merge(db_, cajas, true);
             const auto movimientos
                 = fuenteDe<LocalCajaMovimiento>(tuberia, 3, a.listas[3], &pull_filas::movimiento, sinVentas);
+            mismoNegocio(generacion);
             co_await merge(db_, movimientos, true);
             const auto ventas = fuenteDe<LocalVenta>(tuberia, 4, a.listas[4], &pull_filas::venta, todos);
+            mismoNegocio(generacion);
             co_await merge(db_, ventas, true);
             const auto items = fuenteDe<LocalVentaItem>(tuberia, 5, a.listas[5], &pull_filas::item, todos);
+            mismoNegocio(generacion);
             co_await merge(db_, items, false);
         } catch (...) {
             error = std::current_exception();
@@ -500,6 +528,7 @@ QCoro::Task<void> SyncService::aplicarPull(QByteArray bytes)
     soltar(arbol);
     if (error) std::rethrow_exception(error);
 
+    mismoNegocio(generacion);
     co_await db_.batch([&](DbTx& tx) {
         tx.insertarOActualizar(SyncMetaCompanion::desde(SyncMetaData{kLastPullAt, serverTime}));
     });

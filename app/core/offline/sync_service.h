@@ -45,8 +45,16 @@ public:
     static LocalArticulo companionArticuloFromServerJson(const QJsonObject& o);
 
     static inline const QString kLastPullAt = QStringLiteral("last_pull_at");
+    // Why a run stops when the database moved to another business's file
+    // while it ran (what it read belongs to the earlier business).
+    static inline const QString kOtroNegocio
+        = QStringLiteral("Se cambió de negocio durante la sincronización; se retoma con el negocio actual.");
 
 private:
+    // Throws AppError(kOtroNegocio) unless the database is still on the file
+    // of generation.
+    void mismoNegocio(quint64 generacion) const;
+
     AppDatabase& db_;
     SyncApiService& api_;
     SecureStorageService& storage_;

@@ -119,6 +119,7 @@ QLabel#encabezado { font-size: 20px; font-weight: bold; color: #1D2233; }
 QWidget#arranque { background: #141A33; }
 HomeTopBar QWidget[rol="separador"] { background: rgba(255,255,255,0.25); }
 SyncStatusIndicator { border: none; background: transparent; }
+QLabel[rol="marcaSinConexion"] { background: #E8A23C; color: #141A33; border-radius: 10px; padding: 2px 10px; font-weight: bold; }
 QLabel[rol="contadorRechazadas"] { background: #E0505F; color: #FFFFFF; border-radius: 8px; padding: 0 6px; }
 QLabel[rol="marcaNombre"] { color: white; background: transparent; }
 QLabel[rol="marcaTexto"] { color: #C9CFEE; background: transparent; }

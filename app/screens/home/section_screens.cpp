@@ -62,7 +62,12 @@ class SesionShellApp final : public SesionShell {
 public:
     explicit SesionShellApp(AppScope& scope) : scope_(scope), auth_(scope.get<AuthController>())
     {
-        connect(&auth_, &AuthController::changed, this, &SesionShell::cambio);
+        // "sinConexion": the user is the last known profile of a start
+        // without network (the top bar marks it).
+        connect(&auth_, &AuthController::changed, this, [this] {
+            setProperty("sinConexion", auth_.sinConexion());
+            Q_EMIT cambio();
+        });
     }
 
     std::optional<UsuarioSesion> usuario() override

@@ -17,7 +17,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -130,6 +132,14 @@ LoginScreen::LoginScreen(AppScope& scope, QWidget* parent)
     const bool cargando = auth_.estado().isLoading();
     ingresar_->setBusy(cargando);
     google_->setEnabled(!cargando);
+    // Back here because the check found the session expired: say so once shown.
+    if (const std::optional<QString> aviso = auth_.tomarAviso()) {
+        QPointer<LoginScreen> self(this);
+        const QString texto = *aviso;
+        QTimer::singleShot(0, this, [self, texto] {
+            if (self) snack_bar::mostrar(self, texto);
+        });
+    }
 }
 
 LoginScreen::~LoginScreen()
