@@ -319,8 +319,9 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString path, QueryParams query, Hea
     if (!descargas_) descargas_ = std::make_unique<Descargas>();
     auto r = std::make_shared<ResultadoDescarga>();
     QFuture<void> fin = descargas_->iniciar(req, timeouts_.connect, r);
+    const std::weak_ptr<int> vivo = vida_;
     co_await fin;
-    if (!r->terminada) throw ApiError::noReply(QStringLiteral("solicitud cancelada"));
+    if (vivo.expired() || !r->terminada) throw ApiError::noReply(QStringLiteral("solicitud cancelada"));
     if (r->status.isValid() && !r->connectTimedOut) estado_->registrarRespuesta();
     else estado_->registrarSinRespuesta();
     QByteArray bytes = cuerpoOError(r->status, r->connectTimedOut, r->errorString, std::move(r->body));

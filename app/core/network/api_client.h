@@ -112,6 +112,9 @@ private:
     std::unique_ptr<QNetworkAccessManager> nam_;
     std::unique_ptr<Descargas> descargas_;  // started at the first getBytes
     std::unique_ptr<EstadoServidor> estado_;
+    // Expires with the client: a download finishing on its thread resumes its
+    // caller after the client may have gone.
+    std::shared_ptr<int> vida_ = std::make_shared<int>(0);
 };
 
 // Decodes a reply body: empty gives null; otherwise a JSON object or array.
