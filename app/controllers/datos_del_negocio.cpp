@@ -3,6 +3,7 @@
 #include "controllers/caja_controller.h"
 #include "core/state/app_scope.h"
 #include "providers/articulos_providers.h"
+#include "providers/cart_provider.h"
 #include "providers/caja_historial_provider.h"
 #include "providers/rutinas_providers.h"
 #include "providers/servicios_providers.h"
@@ -22,6 +23,8 @@ template <class P> void reiniciar(AppScope& scope)
 void olvidarDatosDelNegocioAnterior(AppScope& scope)
 {
     if (scope.has<CajaController>()) scope.get<CajaController>().reiniciar();
+    // The cart's lines are the earlier business's articles.
+    if (scope.has<CartNotifier>()) scope.get<CartNotifier>().vaciar();
     reiniciar<ArticulosListProvider>(scope);
     reiniciar<CajaHistorialProvider>(scope);
     reiniciar<VentasListProvider>(scope);

@@ -1,7 +1,9 @@
 // The cart rows and the quantity dialog: what they show, what their buttons
 // ask for, and the quantities the dialog refuses.
 
+#include "controllers/datos_del_negocio.h"
 #include "core/formato.h"
+#include "core/state/app_scope.h"
 #include "providers/cart_provider.h"
 #include "screens/ventas/widgets/cart_list.h"
 #include "screens/ventas/widgets/item_cantidad_dialog.h"
@@ -169,6 +171,16 @@ private Q_SLOTS:
     }
 
     // "0", "-2", "1.5" and empty keep the dialog open; whole numbers above 0 close it.
+    // Another business signing in on this till: the cart held its articles.
+    void otroNegocioVaciaElCarrito()
+    {
+        FakePlatform fake;
+        AppScope scope(*fake.platform(), QUrl("http://127.0.0.1:9"));
+        cartProvider(scope).agregar(articuloDePrueba("a", 100));
+        olvidarDatosDelNegocioAnterior(scope);
+        QVERIFY(cartProvider(scope).value().isEmpty());
+    }
+
     void dialogoCantidad_data()
     {
         QTest::addColumn<QString>("texto");
