@@ -151,6 +151,7 @@ private:
     void ingresosPasados(const SocioRow& socio, const SocioSeed& seed, const MembresiaRow& membresia,
                          const ServicioRow& servicio, int index);
     void ingresosDeHoy(const QList<SocioRow>& socios, const QList<std::optional<MembresiaRow>>& membresias);
+    void rechazosPasados(const QList<SocioRow>& socios, const QList<std::optional<MembresiaRow>>& membresias);
     void cambio(const QString& tenantId, const QString& entidad, const QString& accion, const SocioRow* socio,
                 const QString& userId, const Cambios& cambios, const QString& createdAt);
     void deuda(const SocioRow& socio, const MembresiaRow& membresia);
@@ -413,6 +414,62 @@ void SeederGimnasio::ingresosDeHoy(const QList<SocioRow>& socios, const QList<st
     }
 }
 
+void SeederGimnasio::rechazosPasados(const QList<SocioRow>& socios,
+                                     const QList<std::optional<MembresiaRow>>& membresias)
+{
+    // Past days hold refusals and let-passes too, not only approved check-ins.
+    struct Pasado {
+        int diasAtras;
+        int hora;
+        int socio;  // -1: a DNI that matched nobody
+        const char* motivo;  // none: let in by hand
+        const char* nota;
+    };
+    const Pasado lista[] = {
+        {1, 8, -1, "no_encontrado", nullptr},
+        {1, 9, 21, "vencida", nullptr},
+        {1, 9, 21, nullptr, "Trajo el comprobante de pago"},
+        {1, 18, 4, "sin_ingresos", nullptr},
+        {2, 19, 7, "congelada", nullptr},
+        {2, 19, 18, "sin_servicio", nullptr},
+        {2, 19, 18, nullptr, nullptr},
+    };
+    int minuto = 5;
+    for (const Pasado& item : lista) {
+        IngresoNuevo ingreso;
+        ingreso.tenantId = ids_.atlas;
+        ingreso.createdAt = momento(dia_.addDays(-item.diasAtras), item.hora, minuto);
+        minuto = (minuto + 17) % 60;
+        if (item.motivo) ingreso.motivo = QString::fromLatin1(item.motivo);
+        if (item.socio < 0) {
+            ingreso.dniFinal = QStringLiteral("456");
+            registrarIngreso(db_, ingreso);
+            continue;
+        }
+        const SocioRow& socio = socios[item.socio];
+        ingreso.socioId = socio.id;
+        if (const auto& membresia = membresias[item.socio]) {
+            ingreso.membresiaId = membresia->id;
+            ingreso.servicioNombre = membresia->servicioNombre;
+        }
+        ingreso.alertaSalud = socio.alertaSalud();
+        ingreso.aptoVencido = socio.aptoVencido();
+        if (!item.motivo) {
+            ingreso.aprobado = true;
+            ingreso.manual = true;
+            ingreso.usuarioId = item.nota ? ids_.empleada : ids_.duenio;
+            Cambios cambios;
+            if (item.nota) {
+                ingreso.nota = QString::fromUtf8(item.nota);
+                cambios.valor(QStringLiteral("nota"), *ingreso.nota);
+            }
+            cambio(ids_.atlas, QStringLiteral("ingreso"), QStringLiteral("ingreso_manual"), &socio, *ingreso.usuarioId,
+                   cambios, ingreso.createdAt);
+        }
+        registrarIngreso(db_, ingreso);
+    }
+}
+
 void SeederGimnasio::run()
 {
     const QString atlas = ids_.atlas;
@@ -469,6 +526,7 @@ void SeederGimnasio::run()
     }
 
     ingresosDeHoy(socios, vigentes);
+    rechazosPasados(socios, vigentes);
 
     // Some edits in the history.
     cambio(atlas, QStringLiteral("socio"), QStringLiteral("actualizado"), &socios[1], ids_.empleada,
@@ -508,6 +566,7 @@ void SeederGimnasio::run()
         cambio(atlas, QStringLiteral("tablet"), QStringLiteral("creado"), nullptr, ids_.duenio, {}, creada);
     };
     tablet(QStringLiteral("Recepción"), momento(dia_.addDays(-50), 8, 0), momentoDeHoy(1), QString());
+    tablet(QStringLiteral("Entrada lateral"), momento(dia_.addDays(-3), 10, 30), QString(), QString());
     tablet(QStringLiteral("Tablet vieja"), momento(dia_.addDays(-150), 8, 0), momento(dia_.addDays(-90), 19, 0),
            momento(dia_.addDays(-50), 7, 55));
     cambio(atlas, QStringLiteral("tablet"), QStringLiteral("desactivada"), nullptr, ids_.duenio, {},

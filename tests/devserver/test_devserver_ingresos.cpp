@@ -112,6 +112,11 @@ void TestDevServerIngresos::tabletsAreTheOwnersAndTheirTokenIsShownOnce()
     for (const QJsonValue& t : lista.array()) nombres << t[QLatin1String("nombre")].toString();
     QVERIFY(nombres.contains(QStringLiteral("Recepción")));
     QVERIFY(!nombres.contains(QStringLiteral("Tablet vieja")));  // revoked
+    // One seeded kiosk was never used.
+    for (const QJsonValue& t : lista.array())
+        if (t[QLatin1String("nombre")].toString() == QLatin1String("Entrada lateral"))
+            QVERIFY(t[QLatin1String("ultimo_uso_at")].isNull());
+    QVERIFY(nombres.contains(QStringLiteral("Entrada lateral")));
 }
 
 void TestDevServerIngresos::kioskCallsNeedALiveTabletToken_data()
@@ -388,8 +393,13 @@ void TestDevServerIngresos::logFiltersAndCounts()
         = client_.get(QStringLiteral("/gimnasio/ingresos?filtro=todos&fecha=") + ayer, employee_).json();
     QCOMPARE(pasado[QLatin1String("fecha")].toString(), ayer);
     QVERIFY(!pasado[QLatin1String("data")].toArray().isEmpty());
-    for (const QJsonValue& i : pasado[QLatin1String("data")].toArray())
+    bool rechazoPasado = false, manualPasado = false;
+    for (const QJsonValue& i : pasado[QLatin1String("data")].toArray()) {
         QVERIFY(!idsOf(data).contains(i[QLatin1String("id")].toString()));
+        rechazoPasado = rechazoPasado || !i[QLatin1String("aprobado")].toBool();
+        manualPasado = manualPasado || i[QLatin1String("manual")].toBool();
+    }
+    QVERIFY(rechazoPasado && manualPasado);
     QCOMPARE(client_.get(QStringLiteral("/gimnasio/ingresos?fecha=10/03/2025"), employee_).status, 422);
     QCOMPARE(client_.get(QStringLiteral("/gimnasio/ingresos?filtro=otros"), employee_).status, 422);
 }
