@@ -4,6 +4,10 @@
 #include "core/state/app_scope.h"
 #include "services/ingresos_api_service.h"
 
+#include "core/network/json_ordenado.h"
+#include "models/model_json.h"
+
+#include <QJsonArray>
 #include <QJsonObject>
 
 namespace {
@@ -40,4 +44,49 @@ QCoro::Task<VerificacionModel> IngresosRepository::verificar(QString tabletToken
 QCoro::Task<void> IngresosRepository::salir(QString tabletToken, QString email, QString password)
 {
     co_await api_.salir(tabletToken, email.trimmed(), password);
+}
+
+QCoro::Task<IngresosDelDiaModel> IngresosRepository::ingresos(std::optional<QDate> fecha, QString filtro)
+{
+    co_return IngresosDelDiaModel::fromJson(objetoDe(co_await api_.ingresos(fecha, filtro)));
+}
+
+QCoro::Task<void> IngresosRepository::dejarPasar(QString socioId, QString nota)
+{
+    co_await api_.dejarPasar(socioId, nota.trimmed());
+}
+
+QCoro::Task<PaginatedResponse<IngresoModel>> IngresosRepository::ingresosDeSocio(QString socioId, int page)
+{
+    const QJsonValue reply = co_await api_.ingresosDeSocio(socioId, page);
+    co_return PaginatedResponse<IngresoModel>::fromJson(reply, &IngresoModel::fromJson);
+}
+
+QCoro::Task<QList<TabletModel>> IngresosRepository::tablets()
+{
+    const QJsonValue reply = co_await api_.tablets();
+    if (!reply.isArray()) throw ParseError(QStringLiteral("Respuesta inválida del servidor."));
+    const QJsonObject envoltorio{{QStringLiteral("data"), reply}};
+    co_return model_json::listaOpcional(envoltorio, "data", &TabletModel::fromJson);
+}
+
+QCoro::Task<void> IngresosRepository::revocarTablet(QString id)
+{
+    co_await api_.revocarTablet(id);
+}
+
+QCoro::Task<GimnasioConfigModel> IngresosRepository::configuracion()
+{
+    co_return GimnasioConfigModel::fromJson(objetoDe(co_await api_.configuracion()));
+}
+
+QCoro::Task<void> IngresosRepository::guardarConfiguracion(GimnasioConfigModel config)
+{
+    co_await api_.guardarConfiguracion(config);
+}
+
+QCoro::Task<PaginatedResponse<SocioCambioModel>> IngresosRepository::auditoria(std::optional<QString> entidad, int page)
+{
+    const QByteArray bytes = co_await api_.auditoria(entidad, page);
+    co_return PaginatedResponse<SocioCambioModel>::fromOrdenado(json::leerOrdenado(bytes), &SocioCambioModel::fromJson);
 }
