@@ -1,7 +1,9 @@
 // The kiosk against the real demo server: the owner activates this machine
-// from the "Ingresos" page, the application starts again straight into the
+// from the check-in settings, the application starts again straight into the
 // kiosk, a member in force enters, a frozen one is refused, the tablet is
 // revoked over HTTP and the next DNI leaves the mode for the login screen.
+// And the staff's log: a DNI typed at a kiosk appears at the next refresh,
+// and letting the refused member in shows who let them in.
 
 #include "controllers/auth_controller.h"
 #include "core/navigation/navigator.h"
@@ -11,6 +13,12 @@
 #include "core/storage/secure_storage_service.h"
 #include "core/widgets/dialogo_confirmacion.h"
 #include "main.h"
+#include "screens/ingresos/ingresos_screen.h"
+#include "screens/ingresos/widgets/dejar_pasar_dialog.h"
+#include "screens/ingresos/widgets/ingreso_item.h"
+#include "services/ingresos_api_service.h"
+#include "services/ingresos_repository.h"
+#include "support/fake_shell.h"
 #include "screens/kiosco/modo_ingreso_screen.h"
 #include "screens/kiosco/widgets/resultado_kiosco.h"
 #include "screens/kiosco/widgets/teclado.h"
@@ -25,6 +33,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -84,6 +93,8 @@ private Q_SLOTS:
             Inicio primero(fake, servidor.base());
             QTRY_COMPARE(primero.clase(), QStringLiteral("HomeScreen"));
             primero.app->navigator()->push(primero.scope.get<SesionShell>().pantallaDeSeccion(AppSection::ingresos));
+            primero.top()->findChild<QToolButton*>("configurarIngresos")->click();
+            QTRY_COMPARE(primero.clase(), QStringLiteral("ConfiguracionIngresoScreen"));
             primero.top()->findChild<QPushButton*>("activarModoIngreso")->click();
             DialogoConfirmacion* d = nullptr;
             QTRY_VERIFY((d = primero.top()->findChild<DialogoConfirmacion*>()));
@@ -125,6 +136,61 @@ private Q_SLOTS:
         QTRY_COMPARE(kiosco.clase(), QStringLiteral("LoginScreen"));
         QVERIFY(!fake.store.values.contains(claves::kTabletToken));
         QVERIFY(!fake.store.values.contains(claves::kAuthToken));
+    }
+
+    void elLogSigueAlKioscoYDejarPasar()
+    {
+        QTemporaryDir dir;
+        DemoServerProcess servidor(dir.filePath("demo.sqlite"), 0, true);
+        QVERIFY(servidor.base().isValid());
+        ApiClient duenio(servidor.base());
+        duenio.setToken(iniciarSesion(duenio));
+        // A kiosk of its own: a tablet activated over HTTP and the kiosk's calls.
+        const QString tablet
+            = runTask(duenio.post(QStringLiteral("/gimnasio/tablets"), QJsonObject{{"nombre", "Recepción"}}))
+                  .toObject()
+                  .value("token")
+                  .toString();
+        QVERIFY(!tablet.isEmpty());
+        IngresosApiService kioscoApi(duenio);
+        IngresosRepository kiosco(kioscoApi);
+
+        FakePlatform fake;
+        AppScope scope(*fake.platform(), servidor.base());
+        auto sync = instalarSyncDePrueba(scope);
+        auto shell = std::make_unique<FakeShell>();
+        UserModel u = usuarioCon(true, {});
+        u.name = QStringLiteral("Martín Gómez");
+        shell->user = u;
+        scope.set<SesionShell>(std::move(shell));
+        scope.get<ApiClient>().setToken(iniciarSesion(duenio));
+        Navigator nav;
+        nav.resize(1100, 800);
+        nav.show();
+        auto* log = new IngresosScreen(scope);
+        log->setIntervaloRecarga(std::chrono::milliseconds(100));
+        nav.push(log);
+        QTRY_VERIFY(!log->lista()->filas().isEmpty());
+        const auto primera = [&] {
+            const QList<IngresoItem*> filas = log->lista()->filas();
+            return filas.isEmpty() ? QString()
+                                   : filas[0]->findChild<QLabel*>("titulo")->text() + " | "
+                    + filas[0]->findChild<QLabel*>("subtitulo")->text().section(" · ", 1);
+        };
+
+        // Joaquín Torres types his DNI: frozen, refused; the log shows it on its own.
+        QVERIFY(!runTask(kiosco.verificar(tablet, QStringLiteral("37789012"))).aprobado);
+        QTRY_COMPARE_WITH_TIMEOUT(primera(), QStringLiteral("Joaquín Torres | Servicio congelado"), 10000);
+        QPushButton* dejar = log->lista()->filas()[0]->botonDejarPasar();
+        QVERIFY(dejar);
+        dejar->click();
+        DejarPasarDialog* d = nullptr;
+        QTRY_VERIFY((d = log->findChild<DejarPasarDialog*>()));
+        d->campoMotivo()->setText(QStringLiteral("Descongela mañana"));
+        d->botonDejarPasar()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            primera(), QStringLiteral("Joaquín Torres | Lo dejó pasar Martín Gómez: Descongela mañana"), 10000);
+        QVERIFY(log->resumen()->text().contains(QStringLiteral("a mano")));
     }
 };
 

@@ -11,6 +11,7 @@
 #include "core/widgets/dialogo_confirmacion.h"
 #include "core/widgets/fila_formulario.h"
 #include "core/widgets/snack_bar.h"
+#include "screens/ingresos/configuracion_ingreso_screen.h"
 #include "screens/ingresos/ingresos_screen.h"
 #include "screens/kiosco/modo_ingreso_screen.h"
 #include "screens/kiosco/widgets/marca_kiosco.h"
@@ -523,8 +524,8 @@ private Q_SLOTS:
         QCOMPARE(k.f.fake.store.values.value(claves::kTabletToken), QStringLiteral("tab-1"));
     }
 
-    // The owner's button on the "Ingresos" page: asked, then the kiosk
-    // replaces everything and the user is signed out; others never see it.
+    // The owner's button on the check-in settings: asked, then the kiosk
+    // replaces everything and the user is signed out; others never reach it.
     void activarDesdeIngresos()
     {
         ScopeFixture f;
@@ -539,7 +540,7 @@ private Q_SLOTS:
         nav.resize(1000, 700);
         nav.show();
         nav.push(new QWidget);
-        auto* ingresos = new IngresosScreen(f.scope);
+        auto* ingresos = new ConfiguracionIngresoScreen(f.scope);
         nav.push(ingresos);
         auto* boton = ingresos->findChild<QPushButton*>("activarModoIngreso");
         QCOMPARE(boton->accessibleName(), QStringLiteral("Activar en este equipo"));
@@ -570,6 +571,7 @@ private Q_SLOTS:
 
         ScopeFixture empleada(usuarioCon(false, {}));
         IngresosScreen otra(empleada.scope);
+        QVERIFY(!otra.findChild<QToolButton*>("configurarIngresos"));
         QVERIFY(!otra.findChild<QPushButton*>("activarModoIngreso"));
     }
 };

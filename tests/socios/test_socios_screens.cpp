@@ -245,7 +245,7 @@ private Q_SLOTS:
                  QStringLiteral("Este socio tiene una alerta de salud. Consultá antes de indicarle ejercicio."));
         QCOMPARE(texto(ficha, "avisoAptoTexto"), QStringLiteral("Apto médico vencido el 31/01/2026."));
         QCOMPARE(hijo<FilaFicha>(ficha, "filaCuenta")->subtitulo(), QStringLiteral("Debe $0.01"));
-        QVERIFY(!hijo<FilaFicha>(ficha, "filaIngresos")->isEnabled());
+        QVERIFY(hijo<FilaFicha>(ficha, "filaIngresos")->isEnabled());
         QVERIFY(hijo<FilaFicha>(ficha, "filaRutinas")->isEnabled());  // everyone who sees the member sees them
 
         const auto filas = [&](const char* seccion) {

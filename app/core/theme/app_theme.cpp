@@ -192,6 +192,12 @@ QPushButton[rol="filaFicha"] { background: #FFFFFF; border: 1px solid #DDE0EC; b
 QPushButton[rol="filaFicha"]:hover { background: #F0F1F8; }
 QPushButton[rol="filaFicha"]:focus { border: 2px solid #3D4FA8; }
 QPushButton[rol="filaFicha"] QLabel:disabled { color: #8A90A6; }
+/* A check-in row: a card, which opens the member when it has one. */
+QFrame[rol="filaIngreso"] { background: #FFFFFF; border: 1px solid #DDE0EC; border-radius: 12px; }
+QFrame[rol="filaIngreso"][abrible="true"]:hover { background: #F0F1F8; }
+QFrame[rol="filaIngreso"]:focus { border: 2px solid #3D4FA8; }
+QLabel[rol="chipAlerta"] { background: #FFF3E0; color: #B26A00; border-radius: 9px; padding: 1px 8px; font-weight: bold; font-size: 11px; }
+QLabel[rol="chipPeligro"] { background: #FDECEA; color: #C62828; border-radius: 9px; padding: 1px 8px; font-weight: bold; font-size: 11px; }
 /* Choice chips (days of a routine, muscle groups) and small text buttons of cards. */
 QPushButton[rol="chip"] { min-height: 32px; padding: 0 14px; border-radius: 16px; background: #FFFFFF; color: #1D2233;
   border: 1px solid #C3C8DA; }

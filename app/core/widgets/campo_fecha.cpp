@@ -96,23 +96,20 @@ bool CampoFecha::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-QCoro::Task<> CampoFecha::elegir()
+QCoro::Task<std::optional<QDate>> elegirDia(QWidget* parent, QString titulo, QDate minima, QDate maxima, QDate inicial)
 {
-    if (abierto_) co_return;
-    abierto_ = true;
-    QPointer<CampoFecha> self(this);
-    auto* dialogo = new QDialog(this);
+    auto* dialogo = new QDialog(parent);
     dialogo->setObjectName(QStringLiteral("selectorFecha"));
-    dialogo->setWindowTitle(titulo_);
+    dialogo->setWindowTitle(titulo);
     auto* col = new QVBoxLayout(dialogo);
     auto* calendario = new QCalendarWidget(dialogo);
     calendario->setObjectName(QStringLiteral("calendario"));
-    calendario->setAccessibleName(titulo_);
+    calendario->setAccessibleName(titulo);
     calendario->setFirstDayOfWeek(Qt::Monday);
     calendario->setGridVisible(false);
     calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendario->setDateRange(minima_, maxima_);
-    calendario->setSelectedDate(diaInicial());
+    calendario->setDateRange(minima, maxima);
+    calendario->setSelectedDate(inicial < minima ? minima : (inicial > maxima ? maxima : inicial));
     col->addWidget(calendario);
     auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialogo);
     for (const auto& [boton, texto] : {std::pair{QDialogButtonBox::Ok, QStringLiteral("Aceptar")},
@@ -120,15 +117,27 @@ QCoro::Task<> CampoFecha::elegir()
         botones->button(boton)->setText(texto);
         botones->button(boton)->setAccessibleName(texto);
     }
-    connect(botones, &QDialogButtonBox::accepted, dialogo, &QDialog::accept);
-    connect(botones, &QDialogButtonBox::rejected, dialogo, &QDialog::reject);
-    connect(calendario, &QCalendarWidget::activated, dialogo, &QDialog::accept);
+    QObject::connect(botones, &QDialogButtonBox::accepted, dialogo, &QDialog::accept);
+    QObject::connect(botones, &QDialogButtonBox::rejected, dialogo, &QDialog::reject);
+    QObject::connect(calendario, &QCalendarWidget::activated, dialogo, &QDialog::accept);
     col->addWidget(botones);
     dialogo->open();
     calendario->setFocus();
+    QPointer<QCalendarWidget> elegido(calendario);
     const int resultado = co_await esperarDialogo(dialogo);
+    if (resultado != QDialog::Accepted || !elegido) co_return std::nullopt;
+    co_return elegido->selectedDate();
+}
+
+QCoro::Task<> CampoFecha::elegir()
+{
+    if (abierto_) co_return;
+    abierto_ = true;
+    QPointer<CampoFecha> self(this);
+    const QDate inicial = diaInicial();
+    const std::optional<QDate> dia = co_await elegirDia(this, titulo_, minima_, maxima_, inicial);
     if (!self) co_return;
     abierto_ = false;
-    if (resultado == QDialog::Accepted) setFecha(calendario->selectedDate());
+    if (dia) setFecha(*dia);
     boton_->setFocus();
 }

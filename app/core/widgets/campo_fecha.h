@@ -25,6 +25,12 @@
 class QPushButton;
 class QToolButton;
 
+// The calendar of the date field on its own (a date chip of a list, a day
+// picker): window-modal over parent, titled titulo, limited to minima..maxima
+// and starting on inicial (kept inside the range). The chosen day, or none
+// when it was closed without choosing. Object names as the field's.
+QCoro::Task<std::optional<QDate>> elegirDia(QWidget* parent, QString titulo, QDate minima, QDate maxima, QDate inicial);
+
 class CampoFecha : public QWidget {
     Q_OBJECT
 public:

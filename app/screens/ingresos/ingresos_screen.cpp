@@ -1,98 +1,288 @@
 #include "screens/ingresos/ingresos_screen.h"
 
-#include "controllers/modo_ingreso_controller.h"
+#include "core/formato.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/sesion_shell.h"
 #include "core/state/app_scope.h"
 #include "core/tareas/lanzar.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/dialogo_confirmacion.h"
+#include "core/widgets/campo_fecha.h"
+#include "core/widgets/control_actualizar.h"
 #include "core/widgets/dialogo_esperado.h"
+#include "core/widgets/iconos.h"
 #include "core/widgets/snack_bar.h"
-#include "screens/kiosco/modo_ingreso_screen.h"
+#include "providers/ingresos_providers.h"
+#include "screens/ingresos/configuracion_ingreso_screen.h"
+#include "screens/ingresos/widgets/dejar_pasar_dialog.h"
+#include "screens/ingresos/widgets/ingreso_item.h"
+#include "screens/socios/socio_detail_screen.h"
+#include "services/ingresos_repository.h"
 
-#include <QFrame>
+#include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-const QString kActivar = QStringLiteral("Activar en este equipo");
-}  // namespace
 
-QWidget* IngresosScreen::nuevoCuerpo()
+void rotular(QAbstractButton* b, const QString& texto)
 {
-    auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("ingresosCuerpo"));
-    return w;
+    b->setText(texto);
+    b->setAccessibleName(texto);
 }
 
-IngresosScreen::IngresosScreen(AppScope& scope, QWidget* parent)
-    : AppScaffold(scope, appSectionEntry(AppSection::ingresos).label, nuevoCuerpo(), AppSection::ingresos, parent),
-      scope_(scope)
+QPushButton* chip(const QString& texto, const QString& nombre, QWidget* parent)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(nombre);
+    rotular(b, texto);
+    b->setCursor(Qt::PointingHandCursor);
+    // Enter chooses it too, like Space.
+    b->setAutoDefault(true);
+    app_theme::rol(b, "chip");
+    return b;
+}
+
+}  // namespace
+
+IngresosScreen::IngresosScreen(AppScope& scope, QWidget* parent) : IngresosScreen(scope, new QWidget, parent) {}
+
+IngresosScreen::IngresosScreen(AppScope& scope, QWidget* body, QWidget* parent)
+    : AppScaffold(scope, QStringLiteral("Ingresos"), body, AppSection::ingresos, parent), scope_(scope),
+      filtro_(IngresosRepository::kTodos), timer_(new QTimer(this))
 {
     setObjectName(QStringLiteral("ingresosScreen"));
-    auto* cuerpo = findChild<QWidget*>(QStringLiteral("ingresosCuerpo"));
-    auto* col = new QVBoxLayout(cuerpo);
-    col->setContentsMargins(24, 24, 24, 24);
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(16, 16, 16, 16);
+    col->setSpacing(12);
 
     const std::optional<UsuarioSesion> usuario = scope.get<SesionShell>().usuario();
     if (usuario && usuario->hasRole()) {
-        auto* tarjeta = new QFrame(cuerpo);
-        tarjeta->setObjectName(QStringLiteral("tarjetaModoIngreso"));
-        app_theme::rol(tarjeta, "tarjeta");
-        auto* t = new QVBoxLayout(tarjeta);
-        t->setContentsMargins(20, 20, 20, 20);
-        auto* titulo = new QLabel(QStringLiteral("Modo ingreso"), tarjeta);
-        app_theme::rol(titulo, "titulo");
-        auto* texto = new QLabel(QStringLiteral("Convertí este equipo en la pantalla de ingreso del gimnasio: los "
-                                                "socios teclean su DNI y ven al instante si pueden pasar."),
-                                 tarjeta);
-        texto->setWordWrap(true);
-        app_theme::rol(texto, "secundario");
-        activar_ = new QPushButton(kActivar, tarjeta);
-        activar_->setObjectName(QStringLiteral("activarModoIngreso"));
-        activar_->setAccessibleName(kActivar);
-        activar_->setMinimumHeight(44);
-        app_theme::rol(activar_, "accion");
-        t->addWidget(titulo);
-        t->addWidget(texto);
-        t->addSpacing(8);
-        t->addWidget(activar_, 0, Qt::AlignLeft);
-        col->addWidget(tarjeta);
-        connect(activar_, &QPushButton::clicked, this, [this] { lanzar(this, activar()); });
+        QToolButton* configurar
+            = botonDeBarra(kConfigurar, icono(Icono::Celular, Qt::white), QStringLiteral("configurarIngresos"), this);
+        connect(configurar, &QToolButton::clicked, this, &IngresosScreen::abrirConfiguracion);
+        addAction(configurar);
     }
-    col->addStretch(1);
+
+    auto* fila = new QHBoxLayout;
+    fila->setSpacing(8);
+    chipFecha_ = chip(QStringLiteral("Hoy"), QStringLiteral("chipFecha"), body);
+    chipFecha_->setIcon(icono(Icono::Calendario, colores::kTextoSecundario, 16));
+    chipFecha_->setAccessibleDescription(QStringLiteral("Elegir el día"));
+    connect(chipFecha_, &QPushButton::clicked, this, [this] { lanzar(this, elegirDia()); });
+    fila->addWidget(chipFecha_);
+    fila->addSpacing(8);
+    filtros_ = new QButtonGroup(this);
+    filtros_->setExclusive(true);
+    const QList<QPair<QString, QString>> opciones{{IngresosRepository::kTodos, QStringLiteral("Todos")},
+                                                  {IngresosRepository::kAvisos, QStringLiteral("Avisos")},
+                                                  {IngresosRepository::kRechazados, QStringLiteral("Rechazados")}};
+    for (const auto& [clave, texto] : opciones) {
+        QPushButton* b = chip(texto, QStringLiteral("filtro_") + clave, body);
+        b->setCheckable(true);
+        b->setProperty("filtro", clave);
+        filtros_->addButton(b);
+        fila->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, clave] { elegirFiltro(clave); });
+    }
+    fila->addStretch(1);
+    col->addLayout(fila);
+
+    resumen_ = new QLabel(body);
+    resumen_->setObjectName(QStringLiteral("resumenIngresos"));
+    resumen_->setTextFormat(Qt::PlainText);
+    app_theme::rol(resumen_, "secundario");
+    col->addWidget(resumen_);
+
+    lista_ = new ListaIngresos(QStringLiteral("listaIngresos"), body);
+    connect(lista_, &ListaIngresos::abrir, this, &IngresosScreen::abrirSocio);
+    col->addWidget(lista_, 1);
+
+    timer_->setObjectName(QStringLiteral("recargaIngresos"));
+    timer_->setInterval(kIntervaloRecarga);
+    connect(timer_, &QTimer::timeout, this, &IngresosScreen::alTic);
+    controlActualizar(*this, [this] { recargar(); });
+    setFocusProxy(chipFecha_);
+    elegirFiltro(IngresosRepository::kTodos);
 }
 
-QCoro::Task<> IngresosScreen::activar()
+void IngresosScreen::setIntervaloRecarga(std::chrono::milliseconds intervalo)
 {
-    if (activando_) co_return;
-    QPointer<IngresosScreen> self(this);
-    auto* dialogo = new DialogoConfirmacion(
-        QStringLiteral("¿Activar el modo ingreso en este equipo?"),
-        QStringLiteral("Se cierra tu sesión y queda solo la pantalla para teclear el DNI. Para salir hacen falta el "
-                       "email y la contraseña de un administrador."),
-        QStringLiteral("Activar"), QStringLiteral("Cancelar"), DialogoConfirmacion::Predeterminado::Confirmar, this);
-    const int respuesta = co_await esperarDialogo(dialogo);
-    if (!self || respuesta != QDialog::Accepted || activando_) co_return;
-    activando_ = true;
-    activar_->setEnabled(false);
-    QPointer<Navigator> nav = Navigator::of(this);
-    AppScope& scope = scope_;
-    std::function<void(const QString&)> abrirKiosco = [nav, &scope](const QString& token) {
-        // The whole history goes: no signed-in page is left to answer the sign-out.
-        if (nav) nav->pushAndRemoveUntil(new ModoIngresoScreen(scope, token), [](QWidget*) { return false; });
-    };
-    QString error;
-    try {
-        co_await scope.get<ModoIngresoController>().activar(abrirKiosco);
-    } catch (const std::exception& e) {
-        error = mensajeActivacionModoIngreso(e);
+    timer_->setInterval(intervalo);
+}
+
+QPushButton* IngresosScreen::chipFiltro(const QString& filtro) const
+{
+    for (QAbstractButton* b : filtros_->buttons())
+        if (b->property("filtro").toString() == filtro) return qobject_cast<QPushButton*>(b);
+    return nullptr;
+}
+
+IngresosDelDiaProvider& IngresosScreen::actual()
+{
+    const std::pair<QString, QString> clave{fecha_ ? fecha_->toString(Qt::ISODate) : QString(), filtro_};
+    auto it = porClave_.find(clave);
+    if (it == porClave_.end()) {
+        auto* p = new IngresosDelDiaProvider(scope_, fecha_, filtro_, this);
+        connect(p, &ProviderBase::changed, this, [this, p] {
+            if (p == mostrado_) mostrar();
+        });
+        it = porClave_.emplace(clave, p).first;
     }
-    if (!self || error.isEmpty()) co_return;
-    activando_ = false;
-    activar_->setEnabled(true);
-    snack_bar::mostrar(this, error);
+    return *it->second;
+}
+
+void IngresosScreen::elegirFecha(std::optional<QDate> fecha)
+{
+    if (fecha && *fecha >= hoy_()) fecha.reset();
+    fecha_ = fecha;
+    rotular(chipFecha_, fecha_ ? fechaCorta(*fecha_) : QStringLiteral("Hoy"));
+    elegirFiltro(filtro_);
+}
+
+void IngresosScreen::elegirFiltro(const QString& filtro)
+{
+    filtro_ = filtro;
+    if (QPushButton* b = chipFiltro(filtro); b && !b->isChecked()) b->setChecked(true);
+    IngresosDelDiaProvider& p = actual();
+    mostrado_ = &p;
+    // Chosen again: load afresh (the rows it held show meanwhile).
+    if (p.started() && !p.value().isLoading()) p.invalidate();
+    mostrar();
+    seguirHoy();
+}
+
+void IngresosScreen::seguirHoy()
+{
+    if (esHoy() && !timer_->isActive()) timer_->start();
+    else if (!esHoy()) timer_->stop();
+}
+
+void IngresosScreen::alTic()
+{
+    if (!esHoy()) return;
+    IngresosDelDiaProvider& p = actual();
+    if (p.value().isLoading()) return;
+    p.invalidate();
+}
+
+void IngresosScreen::recargar()
+{
+    IngresosDelDiaProvider& p = actual();
+    if (!p.value().isLoading()) p.invalidate();
+}
+
+void IngresosScreen::recargarTodos()
+{
+    for (auto it = porClave_.begin(); it != porClave_.end();) {
+        if (it->second == mostrado_) {
+            ++it;
+            continue;
+        }
+        it->second->deleteLater();
+        it = porClave_.erase(it);
+    }
+    if (mostrado_) mostrado_->invalidate();
+}
+
+void IngresosScreen::mostrar()
+{
+    if (!mostrado_) return;
+    const auto& v = mostrado_->value();
+    if (v.hasError()) {
+        mostrados_.reset();
+        resumen_->clear();
+        lista_->mensaje(QStringLiteral("No pudimos cargar los ingresos."), true);
+        return;
+    }
+    if (!v.hasData()) {
+        mostrados_.reset();
+        resumen_->clear();
+        lista_->cargando();
+        return;
+    }
+    const IngresosDelDiaModel& m = v.value();
+    resumen_->setText(m.resumenTexto());
+    resumen_->setAccessibleName(m.resumenTexto());
+    // A refresh that brings the same rows leaves them (and the focus, the scroll) alone.
+    if (mostrados_ && mostrados_->first == mostrado_ && mostrados_->second == m && lista_->currentIndex() != 0) return;
+    mostrados_ = std::make_pair(mostrado_, m);
+    if (m.data.isEmpty()) {
+        lista_->mensaje(QStringLiteral("No hay ingresos para mostrar."), false);
+        return;
+    }
+    QList<DatosIngreso> filas;
+    filas.reserve(m.data.size());
+    for (const IngresoModel& i : m.data) filas.append(DatosIngreso::delDia(i, esHoy()));
+    const QList<IngresoItem*> items = lista_->mostrar(filas);
+    for (qsizetype n = 0; n < items.size(); ++n) {
+        IngresoItem* item = items[n];
+        if (!item->datos().dejarPasar) continue;
+        const QString socioId = *item->datos().socioId;
+        const QString nombre = m.data[n].clienteNombre.value_or(QString());
+        connect(item, &IngresoItem::dejarPasar, this,
+                [this, socioId, nombre] { lanzar(this, dejarPasar(socioId, nombre)); });
+    }
+}
+
+QCoro::Task<> IngresosScreen::elegirDia()
+{
+    if (eligiendoDia_) co_return;
+    eligiendoDia_ = true;
+    QPointer<IngresosScreen> self(this);
+    const QDate hoy = hoy_();
+    const QDate desde(hoy.year() - 3, 1, 1);
+    const QDate inicial = fecha_.value_or(hoy);
+    const std::optional<QDate> dia = co_await ::elegirDia(this, QStringLiteral("Fecha"), desde, hoy, inicial);
+    if (!self) co_return;
+    eligiendoDia_ = false;
+    if (dia) elegirFecha(*dia);
+    chipFecha_->setFocus();
+}
+
+QCoro::Task<> IngresosScreen::dejarPasar(QString socioId, QString nombre)
+{
+    if (dejandoPasar_) co_return;
+    dejandoPasar_ = true;
+    QPointer<IngresosScreen> self(this);
+    auto* dialogo = new DejarPasarDialog(nombre, this);
+    const int respuesta = co_await esperarDialogo(dialogo);
+    if (!self) co_return;
+    if (respuesta != QDialog::Accepted) {
+        dejandoPasar_ = false;
+        co_return;
+    }
+    const QString nota = dialogo->motivo();
+    IngresosRepository& repo = ingresosRepositoryProvider(scope_);
+    bool hecho = true;
+    try {
+        co_await repo.dejarPasar(socioId, nota);
+    } catch (const std::exception&) {
+        hecho = false;
+    }
+    if (!self) co_return;
+    dejandoPasar_ = false;
+    if (!hecho) {
+        snack_bar::mostrar(this, QStringLiteral("No se pudo registrar."));
+        co_return;
+    }
+    recargarTodos();
+}
+
+void IngresosScreen::abrirSocio(const QString& socioId)
+{
+    Navigator* nav = Navigator::of(this);
+    if (!nav || !nav->isTop(this)) return;
+    nav->push(new SocioDetailScreen(scope_, socioId));
+}
+
+void IngresosScreen::abrirConfiguracion()
+{
+    Navigator* nav = Navigator::of(this);
+    if (!nav || !nav->isTop(this)) return;
+    nav->push(new ConfiguracionIngresoScreen(scope_));
 }

@@ -14,6 +14,7 @@
 #include "providers/servicios_providers.h"
 #include "providers/socios_providers.h"
 #include "screens/clientes/cliente_detail_screen.h"
+#include "screens/ingresos/socio_ingresos_screen.h"
 #include "screens/rutinas/rutinas_socio_screen.h"
 #include "screens/servicios/servicios_del_socio.h"
 #include "screens/socios/historial_screen.h"
@@ -186,8 +187,7 @@ void SocioDetailScreen::mostrarSocio(const SocioModel& s)
     auto* ingresos = new FilaFicha(QStringLiteral("Registro de entradas"),
                                    QStringLiteral("Fecha y horario de cada vez que vino"), contenido_);
     ingresos->setObjectName(QStringLiteral("filaIngresos"));
-    ingresos->setEnabled(false);
-    ingresos->setToolTip(QStringLiteral("Llega con el registro de ingresos"));
+    connect(ingresos, &QPushButton::clicked, this, &SocioDetailScreen::abrirIngresos);
     auto* rutinas = new FilaFicha(QStringLiteral("Rutinas"),
                                   QStringLiteral("Los ejercicios que hace, para ver e imprimir"), contenido_);
     rutinas->setObjectName(QStringLiteral("filaRutinas"));
@@ -283,6 +283,14 @@ void SocioDetailScreen::abrirRutinas()
     Navigator* nav = Navigator::of(this);
     if (!v.hasData() || !nav || !nav->isTop(this)) return;
     nav->push(new RutinasSocioScreen(scope_, id_, v.value().nombre));
+}
+
+void SocioDetailScreen::abrirIngresos()
+{
+    const auto& v = socioDetailProvider(scope_, id_).value();
+    Navigator* nav = Navigator::of(this);
+    if (!v.hasData() || !nav || !nav->isTop(this)) return;
+    nav->push(new SocioIngresosScreen(scope_, id_, v.value().nombre));
 }
 
 void SocioDetailScreen::abrirCuenta()

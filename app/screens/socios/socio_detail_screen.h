@@ -31,6 +31,7 @@ public:
     // Until the member's routine list arrives: the editor of a new routine
     // (for staff with "armar_rutinas").
     void abrirRutinas();
+    void abrirIngresos();
 
 private:
     SocioDetailScreen(AppScope& scope, QString socioId, QWidget* body, QWidget* parent);
