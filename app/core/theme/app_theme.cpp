@@ -22,6 +22,8 @@ QColor deTono(const QString& tono)
         {QStringLiteral("congelado"), QColor(0x00, 0x97, 0xA7)},  // #0097A7 a frozen membership
         {QStringLiteral("devuelto"), QColor(0x8D, 0x4E, 0x3A)},  // #8D4E3A a refunded card charge
         {QStringLiteral("tenue"), kTextoTenue},
+        {QStringLiteral("tendencia"), QColor(0x00, 0x89, 0x7B)},  // #00897B the current month of the sales trend
+        {QStringLiteral("tendenciaClara"), QColor(0x80, 0xCB, 0xC4)},  // #80CBC4 the other months
     };
     for (const auto& [nombre, color] : tonos)
         if (nombre == tono) return color;
@@ -153,6 +155,14 @@ QLabel[rol="cifra"] { font-size: 20px; font-weight: bold; color: #141A33; }
 QLabel[rol="saldo"] { font-size: 20px; font-weight: bold; }
 QLabel[rol="chipInactivo"] { background: #FDECEA; color: #C62828; border-radius: 10px; padding: 2px 10px; font-weight: bold; }
 QLabel[rol="iconoAnulada"] { color: #C62828; font-size: 20px; }
+QLabel[rol="chipAnulada"] { background: #FDECEA; color: #C62828; border-radius: 10px; padding: 2px 10px; font-weight: bold; }
+QLabel[rol="puesto"] { background: #DDE2F7; color: #232C63; border-radius: 13px; font-weight: bold; font-size: 12px; }
+QLabel[rol="totalVenta"] { font-size: 18px; font-weight: bold; color: #141A33; }
+QLabel[rol="motivoAnulacion"] { color: #C62828; }
+QLabel[rol="montoCredito"] { font-weight: bold; color: #C62828; }
+QLabel[rol="cantidadDevolver"] { font-size: 16px; font-weight: bold; min-width: 28px; }
+QFrame[rol="panelVentas"] { background: #FFFFFF; border: 1px solid #DDE0EC; border-radius: 12px; }
+QFrame[rol="panelVentas"][angosto="true"] { background: transparent; border: none; }
 QLabel[rol="etiquetaSelector"] { color: #5A6280; font-size: 11px; border: none; }
 QLabel[rol="valorSelector"] { font-size: 14px; border: none; }
 /* Tones (app_theme::tono): the colour follows the value. */

@@ -20,6 +20,8 @@
 #include "screens/clientes/clientes_formato.h"
 #include "screens/clientes/widgets/movimiento_cta_cte_item.h"
 #include "screens/clientes/widgets/pago_cta_cte_dialog.h"
+#include "screens/compartido/venta_historial_item.h"
+#include "screens/ventas/venta_detail_screen.h"
 #include "services/clientes_repository.h"
 
 #include <QFrame>
@@ -338,36 +340,17 @@ void ClienteDetailScreen::renderVentas()
             etiqueta(QStringLiteral("Todavía no tiene ventas."), ventas_, QStringLiteral("ventasVacio"), "secundario"));
         return;
     }
-    auto* lista = tarjeta(ventas_, QStringLiteral("ventasLista"));
+    auto* lista = new QWidget(ventas_);
+    lista->setObjectName(QStringLiteral("ventasLista"));
     auto* ll = new QVBoxLayout(lista);
-    ll->setSpacing(0);
+    ll->setContentsMargins(0, 0, 0, 0);
+    ll->setSpacing(6);
     for (const VentaModel& venta : v.value().data) {
-        auto* row = new QWidget(lista);
-        row->setObjectName(QStringLiteral("ventaFila"));
-        auto* rl = new QHBoxLayout(row);
-        rl->setContentsMargins(4, 6, 4, 6);
-        auto* icon = new QLabel(row);
-        if (venta.estaAnulada()) {
-            icon->setText(QStringLiteral("⊘"));
-            app_theme::rol(icon, "iconoAnulada");
-            icon->setAccessibleName(QStringLiteral("Anulada"));
-        } else {
-            icon->setPixmap(icono(Icono::Recibo, kVerde, 22).pixmap(22, 22));
-        }
-        icon->setFixedWidth(28);
-        QStringList partes;
-        if (venta.createdAt) partes << fechaHoraCorta(*venta.createdAt);
-        partes << etiquetaFormaPago(venta.formaPago);
-        if (venta.cobradaConPoint) partes << QStringLiteral("Cobrada con Mercado Pago");
-        if (venta.estaAnulada()) partes << QStringLiteral("Anulada");
-        auto* textos = new QVBoxLayout;
-        textos->setSpacing(2);
-        textos->addWidget(etiqueta(QStringLiteral("Venta #%1 · ").arg(venta.numero) + pesosPlano(venta.total), row,
-                                   QStringLiteral("ventaTitulo"), "negrita"));
-        textos->addWidget(
-            etiqueta(partes.join(QStringLiteral(" · ")), row, QStringLiteral("ventaDetalle"), "secundario"));
-        rl->addWidget(icon);
-        rl->addLayout(textos, 1);
+        auto* row = new VentaHistorialItem(venta, lista);
+        const QString ventaId = venta.id;
+        connect(row, &QPushButton::clicked, this, [this, ventaId] {
+            if (Navigator* nav = Navigator::of(this)) nav->push(new VentaDetailScreen(scope_, ventaId));
+        });
         ll->addWidget(row);
     }
     l->addWidget(lista);

@@ -7,7 +7,6 @@
 #include "core/navigation/sesion_shell.h"
 #include "core/navigation/navigator.h"
 #include "core/state/app_scope.h"
-#include "core/widgets/iconos_estado.h"
 #include "screens/caja/caja_screen.h"
 #include "screens/articulos/articulos_list_screen.h"
 #include "screens/home/home_screen.h"
@@ -18,33 +17,15 @@
 #include "screens/servicios/servicios_list_screen.h"
 #include "screens/socios/socios_list_screen.h"
 #include "screens/vencimientos/vencimientos_screen.h"
-#include "screens/ventas/point_cobros_screen.h"
+#include "screens/notas_credito/notas_credito_list_screen.h"
 #include "screens/ventas/pos_screen.h"
-
-#include <QToolButton>
-
-namespace {
-
-// Sales: until the sales list is built, its frame with the way to the Point charges.
-QWidget* pantallaDeVentas(AppScope& scope)
-{
-    auto* ventas = new PlaceholderScreen(scope, AppSection::ventas);
-    QToolButton* cobros = AppScaffold::botonDeBarra(QString::fromUtf8(PointCobrosScreen::kTitulo),
-                                                    iconoEstado(IconoEstado::Terminal, Qt::white),
-                                                    QStringLiteral("cobrosConPoint"), ventas);
-    QObject::connect(cobros, &QToolButton::clicked, ventas, [&scope, ventas] {
-        if (Navigator* nav = Navigator::of(ventas)) nav->push(new PointCobrosScreen(scope));
-    });
-    ventas->addAction(cobros);
-    return ventas;
-}
-
-}  // namespace
+#include "screens/ventas/ventas_list_screen.h"
 
 QWidget* pantallaDeSeccion(AppScope& scope, AppSection section)
 {
     switch (section) {
-    case AppSection::ventas: return pantallaDeVentas(scope);
+    case AppSection::ventas: return new VentasListScreen(scope);
+    case AppSection::notasCredito: return new NotasCreditoListScreen(scope);
     case AppSection::clientes: return new SociosListScreen(scope);
     case AppSection::servicios: return new ServiciosListScreen(scope);
     case AppSection::nuevaVenta: return new PosScreen(scope);

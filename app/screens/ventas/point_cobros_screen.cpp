@@ -1,6 +1,7 @@
 #include "screens/ventas/point_cobros_screen.h"
 
 #include "core/formato.h"
+#include "core/navigation/navigator.h"
 #include "core/state/app_scope.h"
 #include "core/tareas/lanzar.h"
 #include "core/theme/app_theme.h"
@@ -8,11 +9,13 @@
 #include "core/widgets/iconos_estado.h"
 #include "core/widgets/pagina_desplazable.h"
 #include "core/widgets/progress_ring.h"
+#include "screens/ventas/venta_detail_screen.h"
 #include "services/mercadopago_repository.h"
 
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -39,6 +42,27 @@ QIcon iconoDe(const QString& estado)
     if (estado == QLatin1String("devuelto")) return iconoEstado(IconoEstado::Deshacer, colores::deTono("devuelto"));
     return iconoEstado(IconoEstado::Reloj, colores::deTono("alerta"));
 }
+
+// A row that opens its sale: a button as tall as its lines, pressed by Enter too.
+class FilaCobro : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override { return layout()->sizeHint().expandedTo(QPushButton::sizeHint()); }
+    QSize minimumSizeHint() const override
+    {
+        return QSize(QPushButton::minimumSizeHint().width(), layout()->minimumSize().height());
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(e);
+    }
+};
 
 QPushButton* boton(const QString& texto, const QString& nombre, QWidget* parent)
 {
@@ -237,9 +261,24 @@ QCoro::Task<> PointCobrosScreen::correrCarga(int secuencia, Filtro filtro, int p
 QWidget* PointCobrosScreen::crearFila(const PointCobroModel& cobro)
 {
     const Fila f = fila(cobro);
-    auto* tarjeta = new QFrame(lista_);
+    // A charge that paid a sale is a button that opens the sale.
+    QWidget* tarjeta = nullptr;
+    if (cobro.tieneVenta()) {
+        auto* boton = new FilaCobro(lista_);
+        app_theme::rol(boton, "filaFicha");
+        boton->setCursor(Qt::PointingHandCursor);
+        boton->setAutoDefault(false);
+        const QString ventaId = *cobro.ventaId;
+        connect(boton, &QPushButton::clicked, this, [this, ventaId] {
+            if (Navigator* nav = Navigator::of(this)) nav->push(new VentaDetailScreen(scope_, ventaId));
+        });
+        tarjeta = boton;
+    } else {
+        auto* frame = new QFrame(lista_);
+        app_theme::rol(frame, "tarjeta");
+        tarjeta = frame;
+    }
     tarjeta->setObjectName(QStringLiteral("cobro_") + cobro.id);
-    app_theme::rol(tarjeta, "tarjeta");
     tarjeta->setAccessibleName(f.titulo + QStringLiteral(". ") + f.lineas.join(QStringLiteral(". ")));
     tarjeta->setProperty("estado", f.estado);
     auto* h = new QHBoxLayout(tarjeta);
@@ -247,18 +286,21 @@ QWidget* PointCobrosScreen::crearFila(const PointCobroModel& cobro)
     h->setSpacing(14);
     auto* icono = new QLabel(tarjeta);
     icono->setObjectName(QStringLiteral("iconoCobro"));
+    icono->setAttribute(Qt::WA_TransparentForMouseEvents);
     icono->setPixmap(iconoDe(f.estado).pixmap(28, 28));
     h->addWidget(icono, 0, Qt::AlignTop);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
     auto* titulo = new QLabel(f.titulo, tarjeta);
     titulo->setObjectName(QStringLiteral("tituloCobro"));
+    titulo->setAttribute(Qt::WA_TransparentForMouseEvents);
     titulo->setTextFormat(Qt::PlainText);
     app_theme::rol(titulo, "negrita");
     textos->addWidget(titulo);
     for (int i = 0; i < f.lineas.size(); ++i) {
         auto* linea = new QLabel(f.lineas[i], tarjeta);
         linea->setObjectName(QStringLiteral("lineaCobro%1").arg(i));
+        linea->setAttribute(Qt::WA_TransparentForMouseEvents);
         linea->setTextFormat(Qt::PlainText);
         linea->setWordWrap(true);
         if (f.sinVentaRegistrada && f.lineas[i] == QLatin1String(kCobradoSinVenta)) app_theme::tono(linea, "sinVenta");

@@ -7,7 +7,8 @@
 // "Reintentar", which repeats that same load.
 //
 // Rows show the amount in the plain style and the state, the time and the
-// user, what became of the sale and the payment id in Mercado Pago.
+// user, what became of the sale and the payment id in Mercado Pago. A charge
+// that paid a sale is a button (click, Enter or Space) opening the sale's detail.
 
 #include "core/navigation/app_scaffold.h"
 #include "models/point_cobro_model.h"
