@@ -6,6 +6,7 @@
 #include "core/state/app_scope.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/actualizacion_gate.h"
 #include "core/widgets/contrato_gate.h"
 #include "screens/kiosco/modo_ingreso_screen.h"
 #include "screens/splash/splash_screen.h"
@@ -100,9 +101,12 @@ MainApp::MainApp(AppScope& scope, QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     navigator_ = new Navigator;
-    // Outermost first: the version gate (when it exists), the contract gate, the page.
-    gate_ = new ContratoGate(scope.get<SesionShell>(), navigator_, this);
-    layout->addWidget(gate_);
+    // Outermost first: the version gate, the contract gate, the page.
+    gate_ = new ContratoGate(scope.get<SesionShell>(), navigator_);
+    AppScope* s = &scope;
+    actualizacion_ = new ActualizacionGate(
+        scope, gate_, app::kBuildNumber, [s] { return fueraDelModoIngreso(*s); }, this);
+    layout->addWidget(actualizacion_);
     navigator_->push(new Arranque(scope));
 }
 

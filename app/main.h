@@ -19,6 +19,7 @@ extern "C" KORVALE_APP_EXPORT bool korvale_app_main(Platform* platform, QWidget*
 
 class AppScope;
 class Navigator;
+class ActualizacionGate;
 class ContratoGate;
 
 namespace app {
@@ -55,8 +56,10 @@ public:
     explicit MainApp(AppScope& scope, QWidget* parent = nullptr);
     Navigator* navigator() const { return navigator_; }
     ContratoGate* contratoGate() const { return gate_; }
+    ActualizacionGate* actualizacionGate() const { return actualizacion_; }
 
 private:
     Navigator* navigator_;
     ContratoGate* gate_;
+    ActualizacionGate* actualizacion_;
 };

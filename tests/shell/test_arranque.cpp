@@ -31,6 +31,16 @@
 
 namespace {
 
+// The requests of a start but the published version's, which every start asks
+// for without credentials.
+QList<RecordedRequest> sinVersion(const QList<RecordedRequest>& todas)
+{
+    QList<RecordedRequest> out;
+    for (const RecordedRequest& r : todas)
+        if (r.apiPath() != QLatin1String("/app-version")) out.append(r);
+    return out;
+}
+
 QJsonObject dueno(std::optional<QString> contrato = std::nullopt)
 {
     QJsonObject u{{"id", "u1"},
@@ -245,7 +255,7 @@ private Q_SLOTS:
         server.clearRequests();
         Start second(fake, server.baseUrl());
         QTRY_COMPARE(second.top(), QStringLiteral("LoginScreen"));
-        QVERIFY(server.requests().isEmpty());
+        QVERIFY(sinVersion(server.requests()).isEmpty());
     }
 
     void storeFailureIsRetriedOnceThenLogin()
@@ -298,7 +308,7 @@ private Q_SLOTS:
         server.clearRequests();
         Start second(fake, server.baseUrl());
         QTRY_COMPARE(second.top(), QStringLiteral("LoginScreen"));
-        QVERIFY(server.requests().isEmpty());
+        QVERIFY(sinVersion(server.requests()).isEmpty());
     }
 
     void kioskIsCoveredByAPendingContract()
