@@ -3,6 +3,7 @@
 #include "controllers/caja_controller.h"
 #include "core/network/validation_errors.h"
 #include "core/state/app_scope.h"
+#include "providers/ventas_providers.h"
 #include "services/ventas_repository.h"
 
 #include <QPointer>
@@ -18,7 +19,13 @@ std::unique_ptr<VentaController> VentaController::create(AppScope& scope)
     AppScope* s = &scope;
     return std::make_unique<VentaController>([repo](NuevaVenta venta) { return repo->crear(std::move(venta)); },
                                              // The notifications list joins this reload when it exists.
-                                             [s] { cajaControllerProvider(*s).refresh(); });
+                                             [s] {
+                                                 cajaControllerProvider(*s).refresh();
+                                                 // The day's figures count this sale (only
+                                                 // where someone reads them).
+                                                 if (auto& figuras = ventasEstadisticasProvider(*s); figuras.started())
+                                                     figuras.invalidate();
+                                             });
 }
 
 QCoro::Task<void> VentaController::confirmar(NuevaVenta venta)

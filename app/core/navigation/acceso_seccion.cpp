@@ -1,6 +1,8 @@
 #include "core/navigation/acceso_seccion.h"
+
 #include "core/theme/app_theme.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 
@@ -36,4 +38,13 @@ void AccesoSeccion::paintEvent(QPaintEvent* e)
     const QRect textRect(int(square.right()) + 14, 0, width() - int(square.right()) - 28, height());
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetrics(f).elidedText(label_, Qt::ElideRight, textRect.width()));
+}
+
+void AccesoSeccion::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(e);
 }

@@ -14,6 +14,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    // Enter opens the tile too (Space does already).
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     AppSection section_;

@@ -303,6 +303,33 @@ QWidget[rol="resultadoError"] { background: #B26A00; }
 *[tema="oscuro"] QLabel[rol="saludoKiosco"] { color: #FFFFFF; font-size: 34px; }
 *[tema="oscuro"] QLabel[rol="titularKiosco"] { color: #FFFFFF; font-size: 48px; font-weight: bold; }
 *[tema="oscuro"] QLabel[rol="lineaKiosco"] { color: #FFFFFF; font-size: 26px; }
+/* Home: the day summary. */
+QFrame[rol="panelVentas"] { background: #141A33; border-radius: 16px; }
+QLabel[rol="ventasEtiqueta"] { color: #C9CFEE; font-size: 14px; background: transparent; }
+QLabel[rol="ventasError"] { color: #FF8A8A; font-size: 14px; background: transparent; }
+QLabel[rol="ventasTotal"] { color: #FFFFFF; font-size: 36px; font-weight: bold; background: transparent; }
+QLabel[rol="ventasMonto"] { color: #FFFFFF; font-size: 14px; font-weight: bold; background: transparent; }
+QPushButton[rol="nuevaVentaGrande"] { background: #FF700F; color: #FFFFFF; font-size: 24px; font-weight: bold;
+  border-radius: 16px; text-align: left; padding: 0 24px; }
+QPushButton[rol="nuevaVentaGrande"]:hover { background: #FF8533; }
+QPushButton[rol="nuevaVentaGrande"]:focus { border: 3px solid #141A33; }
+QPushButton[rol="tarjetaResumen"], QPushButton[rol="mitadIzquierda"], QPushButton[rol="mitadDerecha"] {
+  background: #FFFFFF; border: 1px solid #DDE0EC; border-radius: 12px; padding: 0; text-align: left; min-height: 76px; }
+QPushButton[rol="tarjetaResumen"][borde="true"][tono="exito"] { border: 2px solid #1E9E6F; }
+QPushButton[rol="tarjetaResumen"][borde="true"][tono="alerta"] { border: 2px solid #E8A23C; }
+QPushButton[rol="tarjetaResumen"][borde="true"][tono="peligro"] { border: 2px solid #E0505F; }
+QPushButton[rol="mitadIzquierda"] { border: none; border-right: 1px solid #DDE0EC; border-radius: 0; background: transparent; }
+QPushButton[rol="mitadDerecha"] { border: none; border-radius: 0; background: transparent; }
+QPushButton[rol="tarjetaResumen"]:hover, QPushButton[rol="mitadIzquierda"]:hover, QPushButton[rol="mitadDerecha"]:hover { background: #F0F1F8; }
+QPushButton[rol="tarjetaResumen"]:focus, QPushButton[rol="mitadIzquierda"]:focus, QPushButton[rol="mitadDerecha"]:focus { border: 2px solid #3D4FA8; }
+QFrame[rol="tarjetaAvisos"] { background: #FFFFFF; border: 1px solid #DDE0EC; border-radius: 12px; }
+QFrame[rol="tarjetaAvisos"][borde="true"][tono="alerta"] { border: 2px solid #E8A23C; }
+QFrame[rol="tarjetaAvisos"][borde="true"][tono="peligro"] { border: 2px solid #E0505F; }
+QLabel[rol="tituloTarjeta"] { font-size: 16px; font-weight: bold; color: #1D2233; background: transparent; }
+
+/* The version band and the required-update page. */
+QWidget#bandaActualizacion[tema="oscuro"] { background: #141A33; }
+QWidget#actualizacionObligatoria[tema="oscuro"] { background: #141A33; }
 QWidget#panelMarca { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #141A33, stop:1 #232C63); }
 )");
 }

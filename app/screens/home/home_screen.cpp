@@ -9,7 +9,17 @@
 #include "core/offline/sync_status_indicator.h"
 #include "core/state/app_scope.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/iconos.h"
+#include "core/tareas/lanzar.h"
+#include "core/widgets/control_actualizar.h"
+#include "core/widgets/progress_ring.h"
+#include "screens/home/resumen_del_dia.h"
+
+#include <QInputDevice>
+#include <QPointer>
+#include <QScrollEvent>
+#include <QScroller>
+#include <QStyle>
+#include <QToolButton>
 
 #include <QGridLayout>
 #include <QLabel>
@@ -18,6 +28,15 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+namespace {
+bool hayPantallaTactil()
+{
+    for (const QInputDevice* d : QInputDevice::devices())
+        if (d->type() == QInputDevice::DeviceType::TouchScreen) return true;
+    return false;
+}
+}  // namespace
 
 HomeScreen::HomeScreen(AppScope& scope, QWidget* parent) : QWidget(parent), shell_(scope.get<SesionShell>())
 {
@@ -46,28 +65,30 @@ HomeScreen::HomeScreen(AppScope& scope, QWidget* parent) : QWidget(parent), shel
     auto* body = new QVBoxLayout(contenido_);
     body->setSpacing(14);
 
-    // The point of sale at every width (the side bar, which also offers it,
-    // is not shown on narrow windows).
-    filaNuevaVenta_ = new QWidget(contenido_);
-    auto* fila = new QHBoxLayout(filaNuevaVenta_);
-    fila->setContentsMargins(0, 0, 0, 0);
-    fila->setSpacing(10);
-    const QString etiqueta = appSectionEntry(AppSection::nuevaVenta).label;
-    nuevaVenta_ = new QPushButton(etiqueta, filaNuevaVenta_);
-    nuevaVenta_->setObjectName(QStringLiteral("nuevaVenta"));
-    nuevaVenta_->setAccessibleName(etiqueta);
-    nuevaVenta_->setToolTip(etiqueta + QStringLiteral(" (Ctrl+N)"));
-    nuevaVenta_->setIcon(icono(Icono::PuntoDeVenta, Qt::white, 22));
-    nuevaVenta_->setIconSize(QSize(22, 22));
-    nuevaVenta_->setCursor(Qt::PointingHandCursor);
-    app_theme::rol(nuevaVenta_, "accionAcento");
-    connect(nuevaVenta_, &QPushButton::clicked, this, &HomeScreen::abrirNuevaVenta);
-    auto* tecla = new QLabel(QStringLiteral("Ctrl+N"), filaNuevaVenta_);
-    app_theme::rol(tecla, "tecla");
-    fila->addWidget(nuevaVenta_);
-    fila->addWidget(tecla, 0, Qt::AlignVCenter);
-    fila->addStretch(1);
-    body->addWidget(filaNuevaVenta_);
+    // Refresh: the button, F5 and, where there is touch, pulling the page down.
+    auto* cabecera = new QHBoxLayout;
+    cabecera->addStretch(1);
+    refrescoEnCurso_ = new ProgressRing(20, 2.5, colores::kAzul, contenido_);
+    refrescoEnCurso_->setObjectName(QStringLiteral("refrescoEnCurso"));
+    refrescoEnCurso_->hide();
+    cabecera->addWidget(refrescoEnCurso_, 0, Qt::AlignVCenter);
+    const QString textoActualizar = QStringLiteral("Actualizar");
+    actualizar_ = new QToolButton(contenido_);
+    actualizar_->setObjectName(QStringLiteral("actualizar"));
+    actualizar_->setText(textoActualizar);
+    actualizar_->setToolTip(textoActualizar + QStringLiteral(" (F5)"));
+    actualizar_->setAccessibleName(textoActualizar);
+    actualizar_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    actualizar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    actualizar_->setCursor(Qt::PointingHandCursor);
+    connect(actualizar_, &QToolButton::clicked, this, &HomeScreen::refrescar);
+    atajoActualizar(this, [this] { refrescar(); });
+    cabecera->addWidget(actualizar_);
+    body->addLayout(cabecera);
+
+    resumen_ = new ResumenDelDia(scope, contenido_);
+    connect(resumen_, &ResumenDelDia::abrirSeccion, this, &HomeScreen::abrirSeccion);
+    body->addWidget(resumen_);
     auto* atajo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
     connect(atajo, &QShortcut::activated, this, &HomeScreen::abrirNuevaVenta);
 
@@ -80,6 +101,10 @@ HomeScreen::HomeScreen(AppScope& scope, QWidget* parent) : QWidget(parent), shel
     body->addStretch(1);
     centro->addWidget(contenido_, 1);
     scroll_->setWidget(fondo);
+    if (hayPantallaTactil()) {
+        QScroller::grabGesture(scroll_->viewport(), QScroller::TouchGesture);
+        scroll_->viewport()->installEventFilter(this);
+    }
     row->addWidget(scroll_, 1);
     col->addLayout(row, 1);
 
@@ -99,6 +124,7 @@ void HomeScreen::aplicarAncho()
     ancho_ = esAncho(width());
     sidebar_->setVisible(ancho_);
     topBar_->setAncho(ancho_);
+    resumen_->setAncho(ancho_);
     const int margen = ancho_ ? 28 : 16;
     contenido_->layout()->setContentsMargins(margen, margen, margen, margen);
     const int disponible = width() - (ancho_ ? anchos::kSidebar : 0) - 2 * margen;
@@ -115,11 +141,50 @@ void HomeScreen::resizeEvent(QResizeEvent* e)
     aplicarAncho();
 }
 
+QPushButton* HomeScreen::botonNuevaVenta() const
+{
+    return resumen_->botonNuevaVenta();
+}
+
 void HomeScreen::abrirNuevaVenta()
 {
-    if (filaNuevaVenta_->isHidden()) return;  // not a user who sells
-    if (auto* nav = Navigator::of(this); nav && nav->isTop(this))
-        nav->push(shell_.pantallaDeSeccion(AppSection::nuevaVenta));
+    if (resumen_->botonNuevaVenta()->isHidden()) return;  // not a user who sells
+    abrirSeccion(AppSection::nuevaVenta);
+}
+
+void HomeScreen::abrirSeccion(AppSection seccion)
+{
+    if (auto* nav = Navigator::of(this); nav && nav->isTop(this)) nav->push(shell_.pantallaDeSeccion(seccion));
+}
+
+void HomeScreen::refrescar()
+{
+    if (resumen_->refrescando()) return;
+    refrescoEnCurso_->show();
+    QPointer<QWidget> anillo(refrescoEnCurso_);
+    connect(
+        resumen_, &ResumenDelDia::refrescoTerminado, refrescoEnCurso_,
+        [anillo] {
+            if (anillo) anillo->hide();
+        },
+        Qt::SingleShotConnection);
+    lanzar(this, resumen_->refrescar());
+}
+
+bool HomeScreen::eventFilter(QObject* o, QEvent* e)
+{
+    // Pulling the page down past its top by a finger's length refreshes once.
+    if (o == scroll_->viewport()) {
+        if (e->type() == QEvent::ScrollPrepare) tirando_ = false;
+        if (e->type() == QEvent::Scroll) {
+            auto* se = static_cast<QScrollEvent*>(e);
+            if (!tirando_ && se->overshootDistance().y() < -kTirarParaActualizar) {
+                tirando_ = true;
+                refrescar();
+            }
+        }
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 void HomeScreen::reconstruirAccesos()
@@ -131,7 +196,6 @@ void HomeScreen::reconstruirAccesos()
     const std::optional<UsuarioSesion> user = shell_.usuario();
     int i = 0;
     for (const AppSectionEntry& e : buildAppSections(user ? &*user : nullptr)) {
-        if (e.section == AppSection::nuevaVenta) filaNuevaVenta_->setVisible(e.visible);
         if (!e.visible || e.section == AppSection::nuevaVenta) continue;
         auto* tile = new AccesoSeccion(e, contenido_);
         const AppSection s = e.section;
@@ -143,4 +207,9 @@ void HomeScreen::reconstruirAccesos()
     }
     // Columns left over from a wider layout must not keep their share of the width.
     for (int c = 0; c < grilla_->columnCount(); ++c) grilla_->setColumnStretch(c, c < columnas_ ? 1 : 0);
+}
+
+bool HomeScreen::indicadorDeRefresco() const
+{
+    return !refrescoEnCurso_->isHidden();
 }
