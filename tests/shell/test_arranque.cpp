@@ -189,6 +189,10 @@ private Q_SLOTS:
         runTask(encolarOperacion(db, "v-1", QDateTime::currentDateTime(), QJsonObject{{"id", "v-1"}},
                                  tipos_operacion::kCrearVenta));
         QSignalSpy listas(&start.scope.get<NegociosLocales>(), &NegociosLocales::sesionLista);
+        // The client's own check of the server may have started a verification
+        // already (its "/me" still gets no reply): let it end first, so the one
+        // started below is the one that meets the answer.
+        QTRY_VERIFY(!auth.verificando());
 
         // Back: roles and permissions may have changed meanwhile.
         if (me == 200) server.always("GET", "/me", ScriptedReply::json(200, empleada()));
