@@ -5,9 +5,14 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
 
 #include <functional>
 
 class QPainter;
 
 QIcon iconoTrazado(const QColor& color, int size, const std::function<void(QPainter&)>& dibujo);
+
+// A row's round badge: dibujo, ladoDibujo across and centred, on a light disc
+// of color, lado across; painted at twice the pixels.
+QPixmap insigniaRedonda(const QColor& color, int lado, const QPixmap& dibujo, int ladoDibujo);

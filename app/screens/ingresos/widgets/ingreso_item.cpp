@@ -1,6 +1,7 @@
 #include "screens/ingresos/widgets/ingreso_item.h"
 
 #include "core/formato.h"
+#include "core/widgets/icono_trazado.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/iconos.h"
 #include "core/widgets/iconos_estado.h"
@@ -40,19 +41,7 @@ QPixmap insignia(DatosIngreso::Icono tipo)
     case DatosIngreso::Icono::Manual: marca = icono(Icono::PersonaCheck, color, 20); break;
     case DatosIngreso::Icono::Aprobado: marca = iconoEstado(IconoEstado::Tilde, color, 20); break;
     }
-    QPixmap pm(kLado * 2, kLado * 2);
-    pm.setDevicePixelRatio(2.0);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor fondo = color;
-    fondo.setAlpha(38);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fondo);
-    p.drawEllipse(QRectF(0, 0, kLado, kLado));
-    const QPixmap dibujo = marca.pixmap(20, 20);
-    p.drawPixmap(QRectF(8, 8, 20, 20), dibujo, QRectF(0, 0, dibujo.width(), dibujo.height()));
-    return pm;
+    return insigniaRedonda(color, kLado, marca.pixmap(20, 20), 20);
 }
 
 QLabel* texto(const QString& t, const QString& nombre, const char* rol, QWidget* parent)

@@ -68,24 +68,13 @@ QPixmap insignia(DatosFila::Insignia tipo)
     const QColor color = tipo == DatosFila::Insignia::Vencido ? colores::kPeligro
         : tipo == DatosFila::Insignia::PorVencer              ? colores::kAlerta
                                                               : colores::deTono(QStringLiteral("congelado"));
-    QPixmap pm(kLado * 2, kLado * 2);
-    pm.setDevicePixelRatio(2.0);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor fondo = color;
-    fondo.setAlpha(38);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fondo);
-    p.drawEllipse(QRectF(0, 0, kLado, kLado));
     QPixmap dibujo;
     switch (tipo) {
     case DatosFila::Insignia::Vencido: dibujo = icono(Icono::CalendarioCruz, color, 22).pixmap(22, 22); break;
     case DatosFila::Insignia::PorVencer: dibujo = pintar(22, color, reloj); break;
     case DatosFila::Insignia::Ausente: dibujo = pintar(22, color, corredor); break;
     }
-    p.drawPixmap(QRectF(9, 9, 22, 22), dibujo, QRectF(0, 0, dibujo.width(), dibujo.height()));
-    return pm;
+    return insigniaRedonda(color, kLado, dibujo, 22);
 }
 
 QLabel* texto(const QString& t, const QString& nombre, const char* rol, QWidget* parent)
