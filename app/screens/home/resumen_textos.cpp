@@ -49,20 +49,32 @@ const char* nombreDeTono(Tono tono)
     return "";
 }
 
-Tarjeta tarjetaCaja(const EstadoCaja& estado)
+namespace {
+
+// A card whose value is not there yet: its error, or "Cargando…", under the
+// neutral title. False when the value is there to show.
+template <class T> bool sinDatos(Tarjeta& t, const AsyncValue<T>& estado)
 {
-    Tarjeta t;
-    t.titulo = QStringLiteral("Caja");
     if (estado.hasError() && !estado.isLoading()) {
         t.detalle = estado.errorText();
         t.error = true;
-        return t;
+        return true;
     }
     if (estado.isLoading() || !estado.hasData()) {
         t.cargando = true;
         t.detalle = QStringLiteral("Cargando…");
-        return t;
+        return true;
     }
+    return false;
+}
+
+}  // namespace
+
+Tarjeta tarjetaCaja(const EstadoCaja& estado)
+{
+    Tarjeta t;
+    t.titulo = QStringLiteral("Caja");
+    if (sinDatos(t, estado)) return t;
     const std::optional<CajaModel>& caja = estado.value();
     if (caja) {
         t.titulo = QStringLiteral("Caja abierta");
@@ -80,16 +92,7 @@ Tarjeta tarjetaSocios(const AsyncValue<VencimientosModel>& estado)
 {
     Tarjeta t;
     t.titulo = QStringLiteral("Vencimientos");
-    if (estado.hasError() && !estado.isLoading()) {
-        t.detalle = estado.errorText();
-        t.error = true;
-        return t;
-    }
-    if (estado.isLoading() || !estado.hasData()) {
-        t.cargando = true;
-        t.detalle = QStringLiteral("Cargando…");
-        return t;
-    }
+    if (sinDatos(t, estado)) return t;
     const qint64 porVencer = estado.value().porVencer;
     const qint64 vencidos = estado.value().vencidos;
     t.titulo = porVencer == 1 ? QStringLiteral("1 socio por vencer")
