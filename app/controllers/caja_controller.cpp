@@ -72,7 +72,8 @@ QCoro::Task<CajaMovimientoModel> CajaController::registrarMovimiento(qint64 mont
 QCoro::Task<CajaModel> CajaController::cerrar(qint64 montoFinalDeclarado)
 {
     QPointer<CajaController> self(this);
-    CajaModel cerrada = co_await repo_.cerrar(montoFinalDeclarado);
+    const QString turnoId = estado_.hasData() && estado_.value() ? estado_.value()->id : QString();
+    CajaModel cerrada = co_await repo_.cerrar(montoFinalDeclarado, turnoId);
     if (self) {
         ++generacion_;  // a reload in flight must not bring the shift back
         setEstado(EstadoCaja::data(std::nullopt));

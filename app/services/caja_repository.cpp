@@ -69,6 +69,13 @@ CajaModel cajaDeRespuesta(const QJsonValue& reply)
     return CajaModel::fromJson(reply.toObject());
 }
 
+// A refusal of what was sent (the server found no open shift, for example),
+// as opposed to a refusal of who sent it or a failure of the server.
+bool esRechazoDeDatos(int status)
+{
+    return status == 400 || status == 409 || status == 422;
+}
+
 }  // namespace
 
 CajaRepository::CajaRepository(CajaApiService& api, SecureStorageService& storage, AppDatabase& db)
@@ -235,17 +242,42 @@ QCoro::Task<CajaMovimientoModel> CajaRepository::registrarMovimientoOffline(QStr
     co_return m;
 }
 
-QCoro::Task<CajaModel> CajaRepository::cerrar(qint64 montoFinalDeclarado)
+QCoro::Task<CajaModel> CajaRepository::cerrar(qint64 montoFinalDeclarado, QString turnoId)
 {
     const QString deviceId = co_await storage_.getOrCreateDeviceId();
     if (co_await cajaEnCola()) co_return co_await cerrarOffline(deviceId, montoFinalDeclarado);
+    std::optional<ApiError> rechazo;
     try {
         const QJsonValue reply = co_await api_.cerrar(montoFinalDeclarado, deviceId);
         co_return cajaDeRespuesta(reply);
     } catch (const ApiError& e) {
-        if (e.hasReply()) throw;
+        if (e.hasReply()) {
+            if (turnoId.isEmpty() || !esRechazoDeDatos(e.status())) throw;
+            rechazo = e;
+        }
+    }
+    if (rechazo) {
+        const std::optional<CajaModel> hecho = co_await cierreYaHecho(turnoId, montoFinalDeclarado);
+        if (!hecho) throw *rechazo;
+        qCInfo(lcCaja) << "CajaRepository.cerrar(): el cierre ya estaba hecho (pedido repetido)";
+        co_return *hecho;
     }
     co_return co_await cerrarOffline(deviceId, montoFinalDeclarado);
+}
+
+QCoro::Task<std::optional<CajaModel>> CajaRepository::cierreYaHecho(QString turnoId, qint64 montoFinalDeclarado)
+{
+    try {
+        const PaginatedResponse<CajaModel> pagina = co_await historial();
+        for (const CajaModel& c : pagina.data) {
+            if (c.id != turnoId) continue;
+            if (c.estado == QLatin1String("cerrada") && c.montoFinalDeclarado == montoFinalDeclarado) co_return c;
+            break;
+        }
+    } catch (const std::exception&) {
+        // Unknown: the refusal stands.
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<CajaModel> CajaRepository::cerrarOffline(QString deviceId, qint64 montoFinalDeclarado)

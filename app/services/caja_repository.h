@@ -42,7 +42,12 @@ public:
     // tipo: "ingreso" or "retiro"; monto positive.
     QCoro::Task<CajaMovimientoModel> registrarMovimiento(qint64 monto, QString nota, QString tipo);
     // The closed shift (expected amount and difference from the server; absent offline).
-    QCoro::Task<CajaModel> cerrar(qint64 montoFinalDeclarado);
+    // turnoId: the shift the cashier sees open, when known. A closing can reach the
+    // server twice (the network layer sends a request again when the connection
+    // drops before the reply): when the server refuses it and its history shows
+    // that very shift closed with this amount, the closing did happen and is
+    // returned as done instead of the refusal.
+    QCoro::Task<CajaModel> cerrar(qint64 montoFinalDeclarado, QString turnoId = QString());
     // The first page of past shifts.
     QCoro::Task<PaginatedResponse<CajaModel>> historial();
 
@@ -62,6 +67,8 @@ public:
 private:
     // Whether cash operations made offline wait in the queue.
     QCoro::Task<bool> cajaEnCola();
+    // The shift turnoId as the server's history shows it, when closed with montoFinalDeclarado.
+    QCoro::Task<std::optional<CajaModel>> cierreYaHecho(QString turnoId, qint64 montoFinalDeclarado);
 
     CajaApiService& api_;
     SecureStorageService& storage_;

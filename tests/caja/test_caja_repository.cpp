@@ -422,6 +422,63 @@ private Q_SLOTS:
         QCOMPARE(f.server.requestsTo("/caja/historial").value(0).query, QString());
     }
 
+    // A closing that reached the server twice (the first reply lost, the request
+    // sent again): the second is refused, and the history tells whether the
+    // shift shown open was closed with this amount.
+    void cerrarRechazadoMiraElHistorial_data()
+    {
+        QTest::addColumn<QString>("turnoId");
+        QTest::addColumn<QJsonValue>("enHistorial");  // the shift as the history lists it; null: history fails
+        QTest::addColumn<bool>("hecho");
+        QJsonObject cerrada = cajaJson("c-1", "cerrada");
+        cerrada.insert("monto_final_declarado", 150000);
+        QJsonObject otroMonto = cerrada;
+        otroMonto.insert("monto_final_declarado", 140000);
+        QJsonObject otroTurno = cerrada;
+        otroTurno.insert("id", "c-0");
+        QTest::newRow("cerrada con el monto") << "c-1" << QJsonValue(cerrada) << true;
+        QTest::newRow("cerrada con otro monto") << "c-1" << QJsonValue(otroMonto) << false;
+        QTest::newRow("sigue abierta") << "c-1" << QJsonValue(cajaJson("c-1")) << false;
+        QTest::newRow("otro turno") << "c-1" << QJsonValue(otroTurno) << false;
+        QTest::newRow("historial falla") << "c-1" << QJsonValue(QJsonValue::Null) << false;
+        QTest::newRow("sin turno conocido") << "" << QJsonValue(cerrada) << false;
+    }
+    void cerrarRechazadoMiraElHistorial()
+    {
+        QFETCH(QString, turnoId);
+        QFETCH(QJsonValue, enHistorial);
+        QFETCH(bool, hecho);
+        CajaFixture f;
+        const QJsonObject rechazo{
+            {"message", "No hay una caja abierta en este dispositivo."},
+            {"errors", QJsonObject{{"device_id", QJsonArray{"No hay una caja abierta en este dispositivo."}}}}};
+        f.server.enqueue("POST", "/caja/cerrar", ScriptedReply::json(422, rechazo));
+        if (enHistorial.isNull()) f.server.always("GET", "/caja/historial", ScriptedReply::json(500, QJsonObject{}));
+        else
+            f.server.always("GET", "/caja/historial",
+                            ScriptedReply::json(200,
+                                                QJsonObject{{"data", QJsonArray{cajaJson("c-2"), enHistorial}},
+                                                            {"current_page", 1},
+                                                            {"last_page", 1},
+                                                            {"total", 2}}));
+
+        if (hecho) {
+            const CajaModel cerrada = runTask(f.repo.cerrar(150000, turnoId));
+            QCOMPARE(cerrada.id, QStringLiteral("c-1"));
+            QCOMPARE(cerrada.estado, QStringLiteral("cerrada"));
+            QCOMPARE(cerrada.montoFinalDeclarado, std::optional<qint64>(150000));
+        } else {
+            try {
+                runTask(f.repo.cerrar(150000, turnoId));
+                QFAIL("the refusal must stand");
+            } catch (const ApiError& e) {
+                QCOMPARE(e.status(), 422);
+            }
+        }
+        QVERIFY(f.cola().empty());
+        QCOMPARE(f.server.requestsTo("/caja/historial").isEmpty(), turnoId.isEmpty());
+    }
+
     // After cerrar the controller holds no open shift, online or offline.
     void controladorCerrarDejaSinCaja_data()
     {

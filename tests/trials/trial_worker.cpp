@@ -210,8 +210,13 @@ private:
     {
         const qint64 monto = 2000000 + n_;
         CajaRepository& repo = lado.caja;
-        const bool cerrada = co_await paso(QStringLiteral("cerrar"), QString::number(monto), QString(),
-                                           [&]() -> QCoro::Task<void> { co_await repo.cerrar(monto); });
+        const bool cerrada
+            = co_await paso(QStringLiteral("cerrar"), QString::number(monto), QString(), [&]() -> QCoro::Task<void> {
+                  // As the cash screen does: the shift shown open is the one closed.
+                  const std::optional<CajaModel> turno = co_await repo.actual();
+                  const QString turnoId = turno ? turno->id : QString();
+                  co_await repo.cerrar(monto, turnoId);
+              });
         abierta_ = !cerrada;
     }
 
