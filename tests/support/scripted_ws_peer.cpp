@@ -45,7 +45,12 @@ ScriptedWsPeer::ScriptedWsPeer(QObject* parent)
     });
 }
 
-ScriptedWsPeer::~ScriptedWsPeer() = default;
+ScriptedWsPeer::~ScriptedWsPeer()
+{
+    // The server closes its sockets as it goes, after the connections' records
+    // are freed: nothing of this peer may hear them any more.
+    for (QWebSocket* socket : findChildren<QWebSocket*>()) socket->disconnect(this);
+}
 
 quint16 ScriptedWsPeer::port() const
 {
