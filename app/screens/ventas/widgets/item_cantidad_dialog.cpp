@@ -7,11 +7,26 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
 #include <QCoroSignal>
+
+namespace {
+
+// Wakes the waiting frame once the dialog is gone. Awaiting a signal is a
+// queued connection, so the frame resumes on a later turn of the event loop,
+// never inside the dialog's destructor. The signal carries no private tag: a
+// queued private tag (QTimer::timeout's, for one) reaches the awaiter as a
+// reference bound to null.
+class RelevoDeCierre : public QObject {
+    Q_OBJECT
+
+Q_SIGNALS:
+    void listo();
+};
+
+}  // namespace
 
 ItemCantidadDialog::ItemCantidadDialog(const ArticuloModel& articulo, const std::optional<ItemCantidadDraft>& draft,
                                        QWidget* parent)
@@ -101,9 +116,10 @@ QCoro::Task<std::optional<ItemCantidadDraft>> ItemCantidadDialog::pedir(QWidget*
     auto resultado = std::make_shared<std::optional<ItemCantidadDraft>>();
     QObject::connect(dialogo, &QDialog::finished, dialogo,
                      [resultado, d = dialogo.data()](int) { *resultado = d->resultado(); });
-    QTimer relevo;
-    relevo.setSingleShot(true);
-    QObject::connect(dialogo, &QObject::destroyed, &relevo, [&relevo] { relevo.start(0); });
-    co_await qCoro(&relevo, &QTimer::timeout);
+    RelevoDeCierre relevo;
+    QObject::connect(dialogo, &QObject::destroyed, &relevo, &RelevoDeCierre::listo);
+    co_await qCoro(&relevo, &RelevoDeCierre::listo);
     co_return *resultado;
 }
+
+#include "item_cantidad_dialog.moc"
