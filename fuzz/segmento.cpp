@@ -1,7 +1,8 @@
 // The path-segment encoder: any identifier, put in a path and turned into the
 // URL the client requests, stays one segment of that path: the path keeps its
 // shape even after dot segments are resolved, and the segment decodes to the
-// identifier (a lone "." or ".." to itself percent-encoded once more).
+// identifier (one that starts with a dot and has at most two characters, such
+// as "." or ".5", may decode to itself with its dots percent-encoded once more).
 
 #include "fuzz_target.h"
 
@@ -26,11 +27,10 @@ KORVALE_FUZZ_TARGET(segmento)
                          && partes[3] == QLatin1String("articulos") && partes[5] == QLatin1String("movimientos"),
                      "the fixed segments stay where they are");
         const QString segmento = QUrl::fromPercentEncoding(partes[4].toLatin1());
-        const QString esperado = id == QLatin1String(".") || id == QLatin1String("..")
-            ? QString::fromLatin1(QUrl::toPercentEncoding(id, {}, "."))
-            : id;
-        fuzz::exigir(segmento == esperado || QString::fromUtf8(id.toUtf8()) != id,
-                     "the segment decodes to the identifier");
+        const bool puntoCorto = id.startsWith(QLatin1Char('.')) && id.size() <= 2;
+        const bool esElId = segmento == id
+            || (puntoCorto && segmento == QString(id).replace(QLatin1Char('.'), QStringLiteral("%2E")));
+        fuzz::exigir(esElId || QString::fromUtf8(id.toUtf8()) != id, "the segment decodes to the identifier");
     }
     return 0;
 }

@@ -183,6 +183,33 @@ private Q_SLOTS:
         QCOMPARE(server.requests().at(0).path, path);
     }
 
+    void dotIdentifiersInsideAPath_data()
+    {
+        // Inside a path the network layer drops a segment of a dot and one
+        // more character; such an identifier must still call its own path.
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("dot and one character") << ".5"
+                                               << "/gestion/api/articulos/%252E5/movimientos";
+        QTest::newRow("dot and one encoded character") << ".?"
+                                                       << "/gestion/api/articulos/%252E%3F/movimientos";
+        QTest::newRow("dot alone") << "."
+                                   << "/gestion/api/articulos/%252E/movimientos";
+        QTest::newRow("dot and two characters") << ".ab"
+                                                << "/gestion/api/articulos/.ab/movimientos";
+    }
+
+    void dotIdentifiersInsideAPath()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, path);
+        ScriptedServer server;
+        server.setFallback(ScriptedReply::json(200, QJsonObject{}));
+        ApiClient client(server.baseUrl());
+        runTask(client.get("/articulos/" + ruta::segmento(id) + "/movimientos"));
+        QCOMPARE(server.requests().at(0).path, path);
+    }
+
     void segmentEncoding()
     {
         // Identifiers the areas send: device ids with "/", plain ids, dots inside a code.

@@ -9,8 +9,10 @@
 
 namespace ruta {
 
-// One path segment: the identifier percent-encoded ("/" becomes "%2F"; a lone
-// "." or ".." is encoded so it never acts as a dot segment).
+// One path segment: the identifier percent-encoded ("/" becomes "%2F"). An
+// identifier the network layer would not send intact (a lone "." or "..", a
+// dot and one more character such as ".5") has its dots encoded once more, so
+// it never becomes another path.
 QString segmento(const QString& id);
 
 }  // namespace ruta
