@@ -33,6 +33,16 @@ QJsonObject obj(const char* json)
     return QJsonDocument::fromJson(json).object();
 }
 
+// The path of the request line a server receives for a GET of ruta.
+QString caminoRecibido(const QString& ruta)
+{
+    ScriptedServer server;
+    server.setFallback(ScriptedReply::json(200, QJsonObject{}));
+    ApiClient client(server.baseUrl());
+    runTask(client.get(ruta));
+    return server.requests().at(0).path;
+}
+
 }  // namespace
 
 class TestApiClient : public QObject {
@@ -176,11 +186,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, id);
         QFETCH(QString, path);
-        ScriptedServer server;
-        server.setFallback(ScriptedReply::json(200, QJsonObject{}));
-        ApiClient client(server.baseUrl());
-        runTask(client.get("/articulos/buscar-codigo/" + ruta::segmento(id)));
-        QCOMPARE(server.requests().at(0).path, path);
+        QCOMPARE(caminoRecibido("/articulos/buscar-codigo/" + ruta::segmento(id)), path);
     }
 
     void dotIdentifiersInsideAPath_data()
@@ -203,11 +209,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, id);
         QFETCH(QString, path);
-        ScriptedServer server;
-        server.setFallback(ScriptedReply::json(200, QJsonObject{}));
-        ApiClient client(server.baseUrl());
-        runTask(client.get("/articulos/" + ruta::segmento(id) + "/movimientos"));
-        QCOMPARE(server.requests().at(0).path, path);
+        QCOMPARE(caminoRecibido("/articulos/" + ruta::segmento(id) + "/movimientos"), path);
     }
 
     void segmentEncoding()
