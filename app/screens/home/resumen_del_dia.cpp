@@ -9,6 +9,7 @@
 #include "core/state/app_scope.h"
 #include "core/tareas/lanzar.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/vaciar_layout.h"
 #include "core/widgets/icono_trazado.h"
 #include "core/widgets/iconos.h"
 #include "providers/vencimientos_providers.h"
@@ -286,10 +287,7 @@ void ResumenDelDia::alCumplirseElMinuto()
 
 void ResumenDelDia::mostrarVentas()
 {
-    while (QLayoutItem* item = desglose_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    vaciarLayout(desglose_);
     if (!consultaVentas()) return;  // the figures are not even requested
     const AsyncValue<VentasEstadisticasModel>& v = ventasEstadisticasProvider(scope_).value();
     if (v.isLoading() || (!v.hasData() && !v.hasError())) {

@@ -2,6 +2,7 @@
 
 #include "core/state/app_scope.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/vaciar_layout.h"
 #include "core/widgets/control_actualizar.h"
 #include "core/widgets/pagina_desplazable.h"
 #include "core/widgets/progress_ring.h"
@@ -48,14 +49,7 @@ void NotasCreditoListScreen::mostrar()
     const auto& v = notasCreditoListProvider(scope_).value();
     if (v.isLoading() && v.hasData()) return;  // a reload: the rows stay until it answers
     QWidget* lista = filas_->parentWidget();
-    while (QLayoutItem* item = filas_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    vaciarLayout(filas_);
     const auto mensaje = [&](const QString& t, const QString& nombre, const char* rol) {
         auto* l = new QLabel(t, lista);
         l->setObjectName(nombre);

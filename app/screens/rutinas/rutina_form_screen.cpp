@@ -8,6 +8,7 @@
 #include "core/widgets/fila_formulario.h"
 #include "core/widgets/pagina_desplazable.h"
 #include "core/widgets/primary_button.h"
+#include "core/widgets/vaciar_layout.h"
 #include "providers/rutinas_providers.h"
 #include "screens/rutinas/elegir_ejercicios_screen.h"
 #include "screens/rutinas/widgets/ejercicio_imagen.h"
@@ -48,19 +49,6 @@ QPushButton* boton(const QString& texto, const QString& nombre, const char* rol,
     b->setCursor(Qt::PointingHandCursor);
     app_theme::rol(b, rol);
     return b;
-}
-
-void vaciar(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // A button of the card may be the one being clicked: it goes later.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 }  // namespace
@@ -249,7 +237,7 @@ void RutinaFormScreen::enfocarLuego(const QString& nombre)
 
 void RutinaFormScreen::mostrarDias()
 {
-    vaciar(chipsLayout_);
+    vaciarLayout(chipsLayout_);
     for (int dia = 1; dia <= dias_; ++dia) {
         const QString texto = QStringLiteral("Día %1 (%2)").arg(dia).arg(indicesDelDia(dia).size());
         auto* chip = boton(texto, QStringLiteral("dia%1").arg(dia), "chip", chips_);
@@ -280,7 +268,7 @@ void RutinaFormScreen::mostrarDias()
 
 void RutinaFormScreen::mostrarEjercicios()
 {
-    vaciar(tarjetasLayout_);
+    vaciarLayout(tarjetasLayout_);
     const QList<int> del = indicesDelDia(diaSeleccionado_);
     if (del.isEmpty()) {
         QLabel* vacio = etiqueta(QStringLiteral("Este día todavía no tiene ejercicios."), tarjetas_, "secundario",

@@ -7,6 +7,7 @@
 #include "core/tareas/accion_ocupada.h"
 #include "core/tareas/lanzar.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/vaciar_layout.h"
 #include "core/widgets/dialogo_esperado.h"
 #include "core/widgets/iconos.h"
 #include "core/widgets/iconos_estado.h"
@@ -65,20 +66,6 @@ QWidget* filaMonto(const QString& izquierda, const QString& derecha, QWidget* pa
     h->addWidget(b);
     w->setAccessibleName(izquierda + QStringLiteral(" ") + derecha);
     return w;
-}
-
-void vaciar(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the screen now; deleted once the event that led here is over.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        if (QLayout* l = item->layout()) vaciar(l);
-        delete item;
-    }
 }
 
 QWidget* cargando(QWidget* parent)
@@ -170,7 +157,7 @@ void VentaDetailScreen::mostrarVenta()
     const auto& v = ventaDetailProvider(scope_, id_).value();
     QWidget* bloque = venta_->parentWidget();
     if (v.isLoading() && v.hasData()) return;  // a reload: the sale stays until it answers
-    vaciar(venta_);
+    vaciarLayout(venta_);
     if (v.hasError()) {
         venta_->addWidget(
             texto(QStringLiteral("Error: ") + v.errorText(), bloque, QStringLiteral("ventaError"), "error"));
@@ -260,7 +247,7 @@ void VentaDetailScreen::mostrarNotas()
     const auto& venta = ventaDetailProvider(scope_, id_).value();
     const auto& v = notasCreditoPorVentaProvider(scope_, id_).value();
     if (v.isLoading() && v.hasData() && venta.hasData()) return;
-    vaciar(notas_);
+    vaciarLayout(notas_);
     // Shown under a loaded sale only, and only when it has credit notes.
     if (!venta.hasData() || !v.hasData() || v.value().isEmpty()) return;
     QWidget* bloque = notas_->parentWidget();

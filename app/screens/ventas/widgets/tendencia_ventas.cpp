@@ -1,6 +1,7 @@
 #include "screens/ventas/widgets/tendencia_ventas.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/vaciar_layout.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -48,10 +49,7 @@ QString TendenciaVentas::etiquetaMonto(qint64 total)
 
 void TendenciaVentas::setMeses(const QList<EstadisticaMensualModel>& meses, QDate hoy)
 {
-    while (QLayoutItem* item = barras_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    vaciarLayout(barras_);
     QList<qint64> totales;
     for (const EstadisticaMensualModel& m : meses) totales.append(m.total);
     const QList<double> h = alturas(totales);

@@ -4,6 +4,7 @@
 #include "core/navigation/navigator.h"
 #include "core/state/app_scope.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/vaciar_layout.h"
 #include "core/widgets/iconos_estado.h"
 #include "core/widgets/progress_ring.h"
 #include "providers/ventas_providers.h"
@@ -73,14 +74,6 @@ QStackedWidget* vistasCon(QWidget* parent, const QString& nombre, QLabel* mensaj
     vistas->addWidget(mensajeVista);
     vistas->addWidget(contenido);
     return vistas;
-}
-
-void vaciar(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 }  // namespace
@@ -194,7 +187,7 @@ void EstadisticasVentasPanel::mostrar()
         return;
     }
     auto* grilla = static_cast<QGridLayout*>(tarjetas_->layout());
-    vaciar(grilla);
+    vaciarLayout(grilla);
     const VentasEstadisticasModel& e = v.value();
     const QList<QWidget*> tarjetas{tarjeta(QStringLiteral("Hoy"), QStringLiteral("periodoHoy"), e.hoy),
                                    tarjeta(QStringLiteral("Esta semana"), QStringLiteral("periodoSemana"), e.semana),
@@ -295,7 +288,7 @@ void ProductosMasVendidosPanel::mostrar()
     }
     if (v.isLoading()) return;  // a reload of the same period: the rows stay until it answers
     QVBoxLayout* fl = static_cast<QVBoxLayout*>(filas_->layout());
-    vaciar(fl);
+    vaciarLayout(fl);
     const QList<ProductoMasVendidoModel>& productos = v.value();
     if (productos.isEmpty()) {
         mensaje_->setText(QString::fromUtf8(kVacio));
@@ -416,7 +409,7 @@ void OperacionesPanel::mostrar()
     }
     if (v.isLoading()) return;  // a reload of the same filter: the rows stay until it answers
     QVBoxLayout* fl = static_cast<QVBoxLayout*>(filas_->layout());
-    vaciar(fl);
+    vaciarLayout(fl);
     if (v.value().data.isEmpty()) {
         mensaje_->setText(QString::fromUtf8(kVacio));
         app_theme::rol(mensaje_, "secundario");
