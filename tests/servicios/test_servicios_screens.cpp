@@ -24,6 +24,7 @@
 #include "screens/servicios/widgets/servicio_list_item.h"
 #include "screens/socios/socio_detail_screen.h"
 #include "support/fake_shell.h"
+#include "support/pantallas_fixture.h"
 #include "support/test_registry.h"
 
 #include <QAbstractButton>
@@ -42,35 +43,10 @@ namespace {
 const QString kServicios = QStringLiteral("/gimnasio/servicios");
 const QString kMembresias = QStringLiteral("/gimnasio/socios/s1/membresias");
 
-struct Pantallas : ScopeFixture {
-    Navigator nav;
-    QWidget* base = new QWidget;
-
-    explicit Pantallas(std::optional<UserModel> user = usuarioCon(true, {})) : ScopeFixture(std::move(user))
+struct Pantallas : PantallasFixture {
+    explicit Pantallas(std::optional<UserModel> user = usuarioCon(true, {}))
+        : PantallasFixture(std::move(user), ConBase::si)
     {
-        base->setObjectName(QStringLiteral("base"));
-        nav.push(base);
-        nav.resize(1200, 900);
-        nav.show();
-        nav.activateWindow();
-        (void)QTest::qWaitForWindowActive(&nav);
-    }
-    template <class S> S* abrir(S* pantalla)
-    {
-        nav.push(pantalla);
-        return pantalla;
-    }
-    QString snack() const
-    {
-        QLabel* l = snack_bar::actual(nav.top());
-        return l ? l->text() : QString();
-    }
-    QList<RecordedRequest> pedidos(const QString& ruta, const QByteArray& metodo = {}) const
-    {
-        QList<RecordedRequest> out;
-        for (const RecordedRequest& r : server.requestsTo(ruta))
-            if (metodo.isEmpty() || r.method == metodo) out << r;
-        return out;
     }
 };
 

@@ -19,6 +19,7 @@
 #include "screens/socios/socios_list_screen.h"
 #include "screens/socios/widgets/fila_ficha.h"
 #include "screens/socios/widgets/socio_list_item.h"
+#include "support/pantallas_fixture.h"
 #include "support/test_registry.h"
 
 #include <QAbstractItemView>
@@ -38,27 +39,8 @@ namespace {
 
 const QString kLista = QStringLiteral("/gimnasio/socios");
 
-struct Pantallas : ScopeFixture {
-    Navigator nav;
-
-    explicit Pantallas(std::optional<UserModel> user = usuarioCon(true, {})) : ScopeFixture(std::move(user))
-    {
-        nav.resize(1200, 900);
-        nav.show();
-        nav.activateWindow();
-        (void)QTest::qWaitForWindowActive(&nav);  // shortcuts (F5) need the active window
-    }
-    template <class S> S* abrir(S* pantalla)
-    {
-        nav.push(pantalla);
-        return pantalla;
-    }
-    QString snack() const
-    {
-        QLabel* l = snack_bar::actual(nav.top());
-        return l ? l->text() : QString();
-    }
-    QList<RecordedRequest> pedidos(const QString& ruta) const { return server.requestsTo(ruta); }
+struct Pantallas : PantallasFixture {
+    explicit Pantallas(std::optional<UserModel> user = usuarioCon(true, {})) : PantallasFixture(std::move(user)) {}
 };
 
 template <class T> T* hijo(QWidget* w, const QString& nombre)

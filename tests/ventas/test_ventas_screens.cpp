@@ -20,6 +20,7 @@
 #include "services/ventas_repository.h"
 #include "support/coro_test.h"
 #include "support/fake_shell.h"
+#include "support/pantallas_fixture.h"
 #include "support/sync_de_prueba.h"
 #include "support/test_registry.h"
 
@@ -96,36 +97,12 @@ QJsonObject paginaDe(const QJsonArray& data)
     return QJsonObject{{"data", data}, {"current_page", 1}, {"last_page", 1}, {"total", data.size()}};
 }
 
-struct Pantallas : ScopeFixture {
+struct Pantallas : PantallasFixture {
     std::shared_ptr<SyncDePrueba> sync = instalarSyncDePrueba(scope);
-    Navigator nav;
 
-    explicit Pantallas(std::optional<UserModel> user = usuarioCon(true, {})) : ScopeFixture(std::move(user))
+    explicit Pantallas(std::optional<UserModel> user = usuarioCon(true, {}))
+        : PantallasFixture(std::move(user), ConBase::si)
     {
-        auto* base = new QWidget;
-        base->setObjectName(QStringLiteral("base"));
-        nav.push(base);
-        nav.resize(1200, 900);
-        nav.show();
-        nav.activateWindow();
-        (void)QTest::qWaitForWindowActive(&nav);
-    }
-    template <class S> S* abrir(S* pantalla)
-    {
-        nav.push(pantalla);
-        return pantalla;
-    }
-    QString snack() const
-    {
-        QLabel* l = snack_bar::actual(nav.top());
-        return l ? l->text() : QString();
-    }
-    QList<RecordedRequest> pedidos(const QString& ruta, const QByteArray& metodo = {}) const
-    {
-        QList<RecordedRequest> out;
-        for (const RecordedRequest& r : server.requestsTo(ruta))
-            if (metodo.isEmpty() || r.method == metodo) out << r;
-        return out;
     }
     // The dashboard's four calls answered.
     void tablero(const QJsonArray& ventas = {})
