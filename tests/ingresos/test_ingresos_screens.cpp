@@ -23,6 +23,7 @@
 #include "support/fake_shell.h"
 #include "support/test_registry.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
