@@ -256,9 +256,12 @@ void SocioDetailScreen::agregarSeccion(QVBoxLayout* col, const QString& titulo, 
         grilla->addWidget(valorLabel, fila, 1);
         ++fila;
     }
-    if (fila == 0)
+    if (fila == 0) {
+        delete grilla;  // never placed: nothing else would free it
         l->addWidget(texto(QStringLiteral("Sin datos cargados."), seccion, QStringLiteral("sinDatos"), "secundario"));
-    else l->addLayout(grilla);
+    } else {
+        l->addLayout(grilla);
+    }
     col->addWidget(seccion);
 }
 
