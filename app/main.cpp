@@ -11,6 +11,7 @@
 #include "screens/kiosco/modo_ingreso_screen.h"
 #include "screens/splash/splash_screen.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
@@ -125,10 +126,19 @@ bool korvale_app_main(Platform* platform, QWidget* window, const QStringList* ar
     // The loopback listener of browser sign-in starts here once it exists; a
     // failure to start it never stops the start.
     app_theme::registrarFuentes();
-    auto* scope = new AppScope(*platform, ApiClient::configuredBaseUrl(), window);
+    // The window deletes its children in the order they joined it, and the
+    // screens use the scope as they go (the sign-in screen unhooks itself from
+    // it): the scope joins the window last, below, so it goes after them.
+    auto* scope = new AppScope(*platform, ApiClient::configuredBaseUrl());
+    // On quit, while every screen still exists: requests in flight get a few
+    // seconds to end (a sale being sent), then are cancelled, and the callers
+    // waiting for them or for the database resume and end.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, scope,
+                     [scope] { scope->terminar(app::kGraciaAlSalir); });
     window->setWindowTitle(app::kTitulo);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new MainApp(*scope, window));
+    scope->setParent(window);
     return true;
 }

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QCoroTask>
 
+#include <chrono>
+
 #if defined(_WIN32)
 #define KORVALE_APP_EXPORT __declspec(dllexport)
 #else
@@ -25,6 +27,8 @@ class ContratoGate;
 namespace app {
 inline const QString kTitulo = QStringLiteral("Korvale");
 constexpr int kBuildNumber = KORVALE_BUILD_NUMBER;
+// On quit, how long requests still in flight may take before they are cancelled.
+constexpr std::chrono::milliseconds kGraciaAlSalir{3000};
 }  // namespace app
 
 // The environment file shipped among the assets: key=value lines. Fails

@@ -20,6 +20,7 @@ AuthController::AuthController(AuthRepository& repository, PendingTenantSelectio
 {
     reverificar_.setSingleShot(true);
     reverificar_.setInterval(30000);
+    reintento_.setSingleShot(true);
     connect(&reverificar_, &QTimer::timeout, this, [this] { verificarSesion(); });
     if (servidor)
         connect(servidor, &EstadoServidor::volvio, this, [this] {
@@ -78,6 +79,11 @@ void AuthController::setUsuario(std::optional<UserModel> user, bool sinConexion)
     setEstado(EstadoSesion::data(std::move(user)));
 }
 
+void AuthController::cancelarEnCurso()
+{
+    if (reintento_.isActive()) reintento_.start(0);
+}
+
 QCoro::Task<void> AuthController::restaurar()
 {
     QPointer<AuthController> self(this);
@@ -85,10 +91,8 @@ QCoro::Task<void> AuthController::restaurar()
     const quint64 started = generation_;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt > 0) {
-            QTimer timer;
-            timer.setSingleShot(true);
-            timer.start(retryDelayMs_);
-            co_await timer;
+            reintento_.start(retryDelayMs_);
+            co_await reintento_;
             if (!self || generation_ != started) co_return;
         }
         try {

@@ -4,6 +4,7 @@
 // the first time the state is read.
 
 #include "core/state/async_value.h"
+#include "core/state/trabajo_en_curso.h"
 #include "models/tenant_option.h"
 #include "models/user_model.h"
 
@@ -20,7 +21,7 @@ class PendingTenantSelectionNotifier;
 
 using EstadoSesion = AsyncValue<std::optional<UserModel>>;
 
-class AuthController : public QObject {
+class AuthController : public QObject, public TrabajoEnCurso {
     Q_OBJECT
 public:
     // With servidor, a start without network checks the stored sign-in as
@@ -71,6 +72,11 @@ public:
     QCoro::Task<void> verificarSesion();
     void setVerificarCadaMs(int ms) { reverificar_.setInterval(ms); }
 
+    // A restore waiting to retry; when the application ends, it retries at
+    // once (and its call is refused), so it does not stay suspended.
+    bool hayEnCurso() const override { return reintento_.isActive(); }
+    void cancelarEnCurso() override;
+
 Q_SIGNALS:
     void changed();
 
@@ -90,4 +96,5 @@ private:
     bool verificando_ = false;
     std::optional<QString> aviso_;
     QTimer reverificar_;
+    QTimer reintento_;  // the wait before the restore's retry
 };

@@ -27,6 +27,16 @@ IngresosApiService::IngresosApiService(ApiClient& api)
 
 IngresosApiService::IngresosApiService(AppScope& scope) : IngresosApiService(scope.get<ApiClient>()) {}
 
+bool IngresosApiService::hayEnCurso() const
+{
+    return kiosco_->hayEnCurso();
+}
+
+void IngresosApiService::cancelarEnCurso()
+{
+    kiosco_->cancelarEnCurso();
+}
+
 IngresosApiService::~IngresosApiService() = default;
 
 QCoro::Task<QJsonValue> IngresosApiService::activarTablet()

@@ -5,6 +5,7 @@
 // restored in the background. Activating a tablet is the signed-in user's
 // call. Failures throw ApiError (ParseError for a 2xx reply that is not JSON).
 
+#include "core/state/trabajo_en_curso.h"
 #include "models/gimnasio_config_model.h"
 
 #include <QByteArray>
@@ -20,11 +21,15 @@
 class ApiClient;
 class AppScope;
 
-class IngresosApiService {
+// The kiosk's own client ends with the scope like the shared one.
+class IngresosApiService : public TrabajoEnCurso {
 public:
     explicit IngresosApiService(ApiClient& api);
     explicit IngresosApiService(AppScope& scope);
-    ~IngresosApiService();
+    ~IngresosApiService() override;
+
+    bool hayEnCurso() const override;
+    void cancelarEnCurso() override;
 
     // POST /gimnasio/tablets {"nombre": "Recepción"}, as the signed-in user.
     QCoro::Task<QJsonValue> activarTablet();

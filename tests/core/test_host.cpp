@@ -32,8 +32,9 @@ private Q_SLOTS:
         QCOMPARE(p.state(), QProcess::Running);
         ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
         QVERIFY(p.waitForFinished(20000));
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 0);
+        err += p.readAllStandardError();  // a sanitizer's report at exit, if any
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit, err.constData());
+        QVERIFY2(p.exitCode() == 0, err.constData());
     }
 
     void exitsOneWithoutTheAppLibrary()

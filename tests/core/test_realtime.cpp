@@ -68,6 +68,11 @@ struct Banco {
     {
         http.always("POST", "/broadcasting/auth", ScriptedReply::json(200, QJsonObject{{"auth", kAuth}}));
     }
+    // A test may end with an authorisation in flight: it ends while the client exists.
+    ~Banco()
+    {
+        terminarEnCurso([this] { return std::vector<TrabajoEnCurso*>{&api}; });
+    }
 
     void conectar(const QString& sesion = QStringLiteral("S1"))
     {

@@ -35,6 +35,9 @@ struct Cobro : PointBase {
     PointChargeDialog* dialogo = nullptr;
     std::optional<std::optional<QString>> resultado;  // set once it ended
 
+    // A test may end with the terminal's calls in flight.
+    ~Cobro() { terminar(); }
+
     static PointCobroController::Tiempos tiempos(int limite = 45)
     {
         return {std::chrono::milliseconds(1), limite, std::chrono::milliseconds(1)};

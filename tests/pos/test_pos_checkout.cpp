@@ -68,6 +68,7 @@ struct RegistroControlado {
     };
     QList<std::shared_ptr<Llamada>> llamadas;
     int despues = 0;
+    int enEspera = 0;  // calls whose caller still waits for the answer
 
     std::unique_ptr<VentaController> controller()
     {
@@ -82,7 +83,9 @@ struct RegistroControlado {
                 l->mpOrderId = v.mpOrderId;
                 l->promesa.start();
                 llamadas.push_back(l);
+                ++enEspera;
                 co_await qCoro(l->promesa.future()).waitForFinished();
+                --enEspera;
                 if (!l->venta) throw ApiError::withReply(422, QJsonObject{{"message", "Caja cerrada"}});
                 co_return *l->venta;
             },
@@ -154,6 +157,15 @@ struct Pos {
     void elegirForma(const QString& key) { pos->selectorFormaPago()->boton(key)->click(); }
     void elegirCliente(const ClienteModel& c) { Q_EMIT pos->selectorCliente()->clienteCambiado(c); }
     EfectivoPagoDialog* dialogoEfectivo() { return pos->findChild<EfectivoPagoDialog*>(); }
+
+    // A test may end with a sale unanswered: it fails now and its callers end
+    // while the screen still exists.
+    ~Pos()
+    {
+        for (const auto& l : registro.llamadas)
+            if (!l->promesa.future().isFinished()) l->fallar();
+        (void)QTest::qWaitFor([this] { return registro.enEspera == 0; });
+    }
 };
 
 QString textoSnack(QWidget* w)

@@ -31,6 +31,14 @@ struct RepoBase {
         store.values.insert(claves::kDeviceId, QStringLiteral("dev-1"));
     }
 
+    // The orderly end of the client and the database (see AppScope::terminar):
+    // a fixture whose objects may still wait for them when a test ends calls
+    // it from its own destructor, while those objects still exist.
+    void terminar()
+    {
+        terminarEnCurso([this] { return std::vector<TrabajoEnCurso*>{&api, &db}; });
+    }
+
     template <class F> auto run(F fn) { return runTask(db.batch(std::move(fn))); }
     template <class Row> std::vector<Row> todas()
     {

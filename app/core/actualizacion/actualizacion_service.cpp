@@ -30,6 +30,16 @@ ActualizacionService::ActualizacionService(AppScope& scope)
 
 ActualizacionService::~ActualizacionService() = default;
 
+bool ActualizacionService::hayEnCurso() const
+{
+    return api_->hayEnCurso();
+}
+
+void ActualizacionService::cancelarEnCurso()
+{
+    api_->cancelarEnCurso();
+}
+
 QCoro::Task<std::optional<InfoVersion>> ActualizacionService::consultar()
 {
     QueryParams query;

@@ -4,6 +4,7 @@
 // user's token: the published version is public.
 
 #include "core/actualizacion/info_version.h"
+#include "core/state/trabajo_en_curso.h"
 
 #include <QCoroTask>
 
@@ -13,10 +14,14 @@ class ApiClient;
 class AppScope;
 class UrlLauncher;
 
-class ActualizacionService {
+// Its own client ends with the scope like the shared one.
+class ActualizacionService : public TrabajoEnCurso {
 public:
     explicit ActualizacionService(AppScope& scope);
-    ~ActualizacionService();
+    ~ActualizacionService() override;
+
+    bool hayEnCurso() const override;
+    void cancelarEnCurso() override;
 
     // GET "/app-version" for this product and platform. Any failure (no reply,
     // an error status, a reply that does not read as a version) is logged and

@@ -56,6 +56,15 @@ QByteArray cuerpoOError(const QVariant& status, bool connectTimedOut, const QStr
 }
 }  // namespace
 
+// Counts a call while its caller waits for the reply.
+struct ApiClient::EnCurso {
+    ApiClient& client;
+    explicit EnCurso(ApiClient& c) : client(c) { ++client.enCurso_; }
+    ~EnCurso() { --client.enCurso_; }
+    EnCurso(const EnCurso&) = delete;
+    EnCurso& operator=(const EnCurso&) = delete;
+};
+
 // The thread that receives getBytes replies, with its own network manager.
 struct ApiClient::Descargas {
     QThread hilo;
@@ -81,6 +90,19 @@ struct ApiClient::Descargas {
             },
             Qt::QueuedConnection);
         hilo.wait();
+    }
+
+    // Aborts the replies running on the thread; their futures finish.
+    void abortar()
+    {
+        QObject* c = contexto;
+        QMetaObject::invokeMethod(
+            c,
+            [c] {
+                for (QNetworkReply* reply : c->findChildren<QNetworkReply*>())
+                    if (!reply->isFinished()) reply->abort();
+            },
+            Qt::QueuedConnection);
     }
 
     // Starts req on the thread; the future finishes once r is complete (or the
@@ -138,8 +160,20 @@ void ApiClient::sinEsperarSiNoResponde() const
     if (!estado_->responde()) throw ApiError::noReply(QStringLiteral("el servidor no responde"));
 }
 
+void ApiClient::cancelarEnCurso()
+{
+    cancelado_ = true;
+    // Aborting a reply resumes its caller at once, which may end other replies.
+    QList<QPointer<QNetworkReply>> replies;
+    for (QNetworkReply* reply : nam_->findChildren<QNetworkReply*>()) replies << reply;
+    for (const QPointer<QNetworkReply>& reply : replies)
+        if (reply && !reply->isFinished()) reply->abort();
+    if (descargas_) descargas_->abortar();
+}
+
 void ApiClient::sondear()
 {
+    if (cancelado_) return;
     QNetworkRequest req = request(QStringLiteral("/app-version"), {}, {});
     req.setTransferTimeout(static_cast<int>(timeouts_.sondeo.count()));
     QNetworkReply* reply = nam_->get(req);
@@ -191,6 +225,7 @@ QUrl ApiClient::urlFor(const QString& path, const QueryParams& query) const
 
 QNetworkRequest ApiClient::request(const QString& path, const QueryParams& query, const HeaderList& headers) const
 {
+    if (cancelado_) throw ApiError::noReply(QStringLiteral("la aplicación se está cerrando"));
     QNetworkRequest req(urlFor(path, query));
     req.setRawHeader("Accept", "application/json");
     if (token_) req.setRawHeader("Authorization", "Bearer " + token_->toUtf8());
@@ -217,6 +252,7 @@ QCoro::Task<QByteArray> ApiClient::finish(QNetworkReply* reply)
     auto connectTimedOut = std::make_shared<bool>(false);
     QTimer* connectTimer = vigilarConexion(reply, timeouts_.connect, [connectTimedOut] { *connectTimedOut = true; });
 
+    const EnCurso enCurso(*this);
     if (!reply->isFinished()) co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
     connectTimer->stop();
 
@@ -320,8 +356,11 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString path, QueryParams query, Hea
     auto r = std::make_shared<ResultadoDescarga>();
     QFuture<void> fin = descargas_->iniciar(req, timeouts_.connect, r);
     const std::weak_ptr<int> vivo = vida_;
+    ++enCurso_;  // not a guard: the client may be gone when this resumes
     co_await fin;
-    if (vivo.expired() || !r->terminada) throw ApiError::noReply(QStringLiteral("solicitud cancelada"));
+    if (vivo.expired()) throw ApiError::noReply(QStringLiteral("solicitud cancelada"));
+    --enCurso_;
+    if (!r->terminada) throw ApiError::noReply(QStringLiteral("solicitud cancelada"));
     if (r->status.isValid() && !r->connectTimedOut) estado_->registrarRespuesta();
     else estado_->registrarSinRespuesta();
     QByteArray bytes = cuerpoOError(r->status, r->connectTimedOut, r->errorString, std::move(r->body));

@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QCoroTask>
 
+#include "core/state/trabajo_en_curso.h"
+
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -44,10 +46,10 @@ struct MultipartField {
     QByteArray contentType;
 };
 
-class ApiClient {
+class ApiClient : public TrabajoEnCurso {
 public:
     explicit ApiClient(QUrl baseUrl, ApiTimeouts timeouts = {});
-    ~ApiClient();
+    ~ApiClient() override;
     ApiClient(const ApiClient&) = delete;
     ApiClient& operator=(const ApiClient&) = delete;
 
@@ -97,8 +99,16 @@ public:
     // The full URL of a path under the base, with the query encoded.
     QUrl urlFor(const QString& path, const QueryParams& query = {}) const;
 
+    // Calls whose callers still wait for the reply.
+    bool hayEnCurso() const override { return enCurso_ > 0; }
+    // The application ends: aborts every request in flight (their callers
+    // resume with "no reply", while everything they may touch still exists)
+    // and refuses the calls started afterwards the same way, sending nothing.
+    void cancelarEnCurso() override;
+
 private:
     struct Descargas;
+    struct EnCurso;
     QNetworkRequest request(const QString& path, const QueryParams& query, const HeaderList& headers) const;
     QCoro::Task<QByteArray> finish(QNetworkReply* reply);
     // One light check of the server (GET /app-version, any reply counts).
@@ -112,6 +122,8 @@ private:
     std::unique_ptr<QNetworkAccessManager> nam_;
     std::unique_ptr<Descargas> descargas_;  // started at the first getBytes
     std::unique_ptr<EstadoServidor> estado_;
+    int enCurso_ = 0;
+    bool cancelado_ = false;
     // Expires with the client: a download finishing on its thread resumes its
     // caller after the client may have gone.
     std::shared_ptr<int> vida_ = std::make_shared<int>(0);

@@ -51,6 +51,7 @@
 
 #include "core/offline/database_error.h"
 #include "core/offline/local_rows.h"
+#include "core/state/trabajo_en_curso.h"
 
 #include <QFuture>
 #include <QFutureWatcher>
@@ -175,7 +176,7 @@ private:
     Impl& impl_;
 };
 
-class AppDatabase : public QObject {
+class AppDatabase : public QObject, public TrabajoEnCurso {
     Q_OBJECT
 public:
     static constexpr int kSchemaVersion = 2;
@@ -229,11 +230,11 @@ public:
 
     // Awaits a future (a batch's result, or other work of a caller that lives
     // no longer than this database). The caller is resumed only while this
-    // database exists: when it is destroyed with work still in flight (the
-    // whole application scope torn down during a sync run), that work
-    // finishes but its callers, whose objects went with the scope, are never
+    // database exists: when it is destroyed with work still in flight, that
+    // work finishes but its callers, whose objects went with it, are never
     // resumed (their suspended frames are left as they are) instead of
-    // running on destroyed objects.
+    // running on destroyed objects. The application scope avoids that by
+    // waiting for every such caller before it ends (hayEnCurso()).
     template <class T> struct Espera {
         AppDatabase* db;
         QFuture<T> future;
@@ -241,7 +242,10 @@ public:
         void await_suspend(std::coroutine_handle<> caller)
         {
             auto* watcher = new QFutureWatcher<T>();
-            QObject::connect(watcher, &QFutureWatcherBase::finished, db, [watcher, caller] {
+            ++db->esperando_;
+            AppDatabase* base = db;
+            QObject::connect(watcher, &QFutureWatcherBase::finished, db, [watcher, caller, base] {
+                --base->esperando_;
                 watcher->deleteLater();
                 caller.resume();
             });
@@ -262,6 +266,11 @@ public:
     // Schema version stored in the file (PRAGMA user_version).
     QCoro::Task<int> versionDelEsquema();
 
+    // Callers still waiting for a batch (or for work awaited with esperar()).
+    bool hayEnCurso() const override { return esperando_ > 0; }
+    // A batch is not cancelled: the ones sent finish and their callers resume.
+    void cancelarEnCurso() override {}
+
 Q_SIGNALS:
     // After a committed batch, the tables it wrote (on the UI thread).
     void tablasCambiadas(const QStringList& tablas);
@@ -276,6 +285,7 @@ private:
     struct Worker;
     QString ruta_;
     quint64 generacion_ = 0;
+    int esperando_ = 0;
     QThread* thread_ = nullptr;
     Worker* worker_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/network/api_error.h"
 #include "core/network/validation_errors.h"
 #include "core/registro.h"
+#include "core/widgets/dialogo_esperado.h"
 #include "core/widgets/snack_bar.h"
 
 #include <QPointer>
@@ -26,6 +27,8 @@ QCoro::Task<> vigilar(QPointer<QWidget> contexto, QCoro::Task<> tarea)
     try {
         co_await std::move(tarea);
         co_return;
+    } catch (const DialogoDestruido&) {
+        co_return;  // its dialog went with the screen: nothing left to do
     } catch (const std::exception& e) {
         qCWarning(lcTareas).noquote() << "Una tarea terminó con un error:" << paraElRegistro(e);
         mensaje = mensajeGeneral(e);

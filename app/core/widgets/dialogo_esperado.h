@@ -11,10 +11,15 @@
 //   const auto r = dialogo->resultado();      // still alive until the event loop runs
 //
 // When the dialog is destroyed before it finishes (its parent closed), the
-// awaiting coroutine does not resume.
+// awaiting coroutine resumes on a later turn of the event loop with
+// DialogoDestruido thrown, so nothing after the await runs on what is gone and
+// its frames end; lanzar() drops it silently. It is not a std::exception, so
+// handlers that show a failure to the user do not catch it.
 
 #include <QCoroTask>
 
 class QDialog;
+
+struct DialogoDestruido {};
 
 QCoro::Task<int> esperarDialogo(QDialog* dialogo);

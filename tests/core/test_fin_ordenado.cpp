@@ -1,0 +1,125 @@
+// The orderly end of the application scope: the work still in flight when it
+// ends (requests, database batches) ends first, and the callers waiting for it
+// resume while everything they may touch still exists.
+
+#include "core/network/api_client.h"
+#include "core/network/api_error.h"
+#include "core/offline/app_database.h"
+#include "core/state/app_scope.h"
+#include "support/coro_test.h"
+#include "support/fake_platform.h"
+#include "support/scripted_server.h"
+#include "support/test_registry.h"
+
+#include <QJsonObject>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// What a caller started and left running saw when it ended.
+struct Desenlace {
+    bool termino = false;
+    QString error;  // empty when the call succeeded
+};
+
+QCoro::Task<void> pedir(ApiClient& api, QString ruta, std::shared_ptr<Desenlace> d)
+{
+    try {
+        co_await api.get(ruta);
+    } catch (const ApiError& e) {
+        d->error = e.message();
+    }
+    d->termino = true;
+}
+
+QCoro::Task<void> escribirDespacio(AppDatabase& db, std::shared_ptr<Desenlace> d)
+{
+    co_await db.batch([](DbTx& tx) {
+        QThread::msleep(200);
+        tx.ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS prueba (x INTEGER)"));
+    });
+    d->termino = true;
+}
+
+struct Escena {
+    ScriptedServer server;
+    FakePlatform fake;
+    std::unique_ptr<AppScope> scope = std::make_unique<AppScope>(*fake.platform(), server.baseUrl());
+    ApiClient& api = scope->get<ApiClient>();
+
+    // Starts a GET nobody awaits and waits until the server has it.
+    std::shared_ptr<Desenlace> pedidoEnCurso(const QString& ruta)
+    {
+        auto d = std::make_shared<Desenlace>();
+        pedir(api, ruta, d);
+        const qsizetype antes = server.requests().size();
+        if (!QTest::qWaitFor([&] { return server.requests().size() > antes; })) qFatal("the request never arrived");
+        return d;
+    }
+};
+
+}  // namespace
+
+class TestFinOrdenado : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aRequestNeverAnsweredIsCancelledWhenTheScopeGoes()
+    {
+        Escena e;
+        e.server.always("GET", "/lento", ScriptedReply::hang());
+        const auto d = e.pedidoEnCurso(QStringLiteral("/lento"));
+        QVERIFY(e.api.hayEnCurso());
+
+        e.scope.reset();
+        QVERIFY(d->termino);  // resumed before the client went, with "no reply"
+        QVERIFY2(!d->error.isEmpty(), "the cancelled call must fail");
+    }
+
+    void aReplyWithinTheGraceIsWaitedFor()
+    {
+        Escena e;
+        ScriptedReply tarde = ScriptedReply::json(200, QJsonObject{{"ok", true}});
+        tarde.delayMs = 300;
+        e.server.always("GET", "/tarde", tarde);
+        const auto d = e.pedidoEnCurso(QStringLiteral("/tarde"));
+
+        e.scope->terminar(std::chrono::seconds(10));
+        QVERIFY(d->termino);
+        QCOMPARE(d->error, QString());
+        QVERIFY(!e.api.hayEnCurso());
+    }
+
+    void afterTheCancelNothingMoreIsSent()
+    {
+        Escena e;
+        e.server.always("GET", "/lento", ScriptedReply::hang());
+        e.server.always("GET", "/otro", ScriptedReply::json(200, QJsonObject{}));
+        const auto d = e.pedidoEnCurso(QStringLiteral("/lento"));
+        e.scope->terminar();
+        QVERIFY(d->termino);
+
+        auto despues = std::make_shared<Desenlace>();
+        runTask(pedir(e.api, QStringLiteral("/otro"), despues));
+        QCOMPARE(despues->error, QStringLiteral("Sin respuesta del servidor: la aplicación se está cerrando"));
+        QVERIFY(e.server.requestsTo(QStringLiteral("/otro")).isEmpty());
+    }
+
+    void aDatabaseCallerResumesBeforeTheScopeGoes()
+    {
+        Escena e;
+        AppDatabase& db = e.scope->get<AppDatabase>();
+        auto d = std::make_shared<Desenlace>();
+        escribirDespacio(db, d);
+        QVERIFY(db.hayEnCurso());
+
+        e.scope.reset();
+        QVERIFY(d->termino);
+    }
+};
+
+static RegisterTest<TestFinOrdenado> registerTestFinOrdenado;
+#include "test_fin_ordenado.moc"
