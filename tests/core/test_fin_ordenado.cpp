@@ -4,6 +4,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/api_error.h"
+#include "core/network/descarga_simple.h"
 #include "core/offline/app_database.h"
 #include "core/state/app_scope.h"
 #include "support/coro_test.h"
@@ -12,6 +13,7 @@
 #include "support/test_registry.h"
 
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QThread>
 #include <QtTest>
 
@@ -41,6 +43,13 @@ QCoro::Task<void> escribirDespacio(AppDatabase& db, std::shared_ptr<Desenlace> d
         QThread::msleep(200);
         tx.ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS prueba (x INTEGER)"));
     });
+    d->termino = true;
+}
+
+QCoro::Task<void> descargar(QNetworkAccessManager& red, QUrl url, std::shared_ptr<Desenlace> d)
+{
+    const std::optional<QByteArray> bytes = co_await descarga::simple(red, url);
+    if (!bytes) d->error = QStringLiteral("sin cuerpo");
     d->termino = true;
 }
 
@@ -118,6 +127,23 @@ private Q_SLOTS:
 
         e.scope.reset();
         QVERIFY(d->termino);
+    }
+
+    // A picture or logo download belongs to its screen's own manager: when the
+    // screen goes with it in flight, its caller resumes with nothing.
+    void aDownloadWhoseManagerGoesResumesItsCaller()
+    {
+        ScriptedServer server;
+        server.always("GET", "/logo.png", ScriptedReply::hang());
+        auto red = std::make_unique<QNetworkAccessManager>();
+        auto d = std::make_shared<Desenlace>();
+        descargar(*red, QUrl(server.baseUrl().toString() + QStringLiteral("/logo.png")), d);
+        QVERIFY(QTest::qWaitFor([&] { return !server.requestsTo(QStringLiteral("/logo.png")).isEmpty(); }));
+        QVERIFY(!d->termino);
+
+        red.reset();
+        QVERIFY(d->termino);
+        QCOMPARE(d->error, QStringLiteral("sin cuerpo"));
     }
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 // A plain download of a public address (an article's picture, a gym's logo):
 // no "Authorization", no "X-Tablet-Token", no header of the API client, as
-// the address may be on another host. Awaited, never blocking.
+// the address may be on another host. Awaited, never blocking. When the
+// manager is destroyed with the download in flight, the caller resumes with
+// none at once.
 
 #include <QByteArray>
 #include <QUrl>
