@@ -13,7 +13,6 @@
 #include "support/test_registry.h"
 
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QThread>
 #include <QtTest>
 
@@ -46,9 +45,9 @@ QCoro::Task<void> escribirDespacio(AppDatabase& db, std::shared_ptr<Desenlace> d
     d->termino = true;
 }
 
-QCoro::Task<void> descargar(QNetworkAccessManager& red, QUrl url, std::shared_ptr<Desenlace> d)
+QCoro::Task<void> descargar(descarga::Descargador& descargas, QUrl url, std::shared_ptr<Desenlace> d)
 {
-    const std::optional<QByteArray> bytes = co_await descarga::simple(red, url);
+    const std::optional<QByteArray> bytes = co_await descargas.simple(url);
     if (!bytes) d->error = QStringLiteral("sin cuerpo");
     d->termino = true;
 }
@@ -129,19 +128,19 @@ private Q_SLOTS:
         QVERIFY(d->termino);
     }
 
-    // A picture or logo download belongs to its screen's own manager: when the
-    // screen goes with it in flight, its caller resumes with nothing.
+    // A picture or logo download belongs to its screen's own downloader: when
+    // the screen goes with it in flight, its caller resumes with nothing.
     void aDownloadWhoseManagerGoesResumesItsCaller()
     {
         ScriptedServer server;
         server.always("GET", "/logo.png", ScriptedReply::hang());
-        auto red = std::make_unique<QNetworkAccessManager>();
+        auto descargas = std::make_unique<descarga::Descargador>();
         auto d = std::make_shared<Desenlace>();
-        descargar(*red, QUrl(server.baseUrl().toString() + QStringLiteral("/logo.png")), d);
+        descargar(*descargas, QUrl(server.baseUrl().toString() + QStringLiteral("/logo.png")), d);
         QVERIFY(QTest::qWaitFor([&] { return !server.requestsTo(QStringLiteral("/logo.png")).isEmpty(); }));
         QVERIFY(!d->termino);
 
-        red.reset();
+        descargas.reset();
         QVERIFY(d->termino);
         QCOMPARE(d->error, QStringLiteral("sin cuerpo"));
     }

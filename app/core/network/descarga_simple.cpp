@@ -16,8 +16,7 @@ namespace {
 // Resumes the caller when the reply finishes, or at once when it is destroyed
 // unfinished (its manager went with the screen that owns it): a reply that
 // never finishes must not leave the caller suspended for good. In the second
-// case the caller resumes inside the manager's destruction and gets no body;
-// its own guard of the screen tells it the rest is gone.
+// case the caller resumes inside the manager's destruction and gets no body.
 struct FinDeLaRespuesta {
     QPointer<QNetworkReply> reply;
     std::shared_ptr<bool> hecho = std::make_shared<bool>(false);
@@ -51,6 +50,15 @@ QCoro::Task<std::optional<QByteArray>> simple(QNetworkAccessManager& red, QUrl u
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) co_return std::nullopt;
     co_return reply->readAll();
+}
+
+Descargador::Descargador() = default;
+Descargador::~Descargador() = default;
+
+QCoro::Task<std::optional<QByteArray>> Descargador::simple(QUrl url)
+{
+    if (!red_) red_ = std::make_unique<QNetworkAccessManager>();
+    return descarga::simple(*red_, std::move(url));
 }
 
 }  // namespace descarga

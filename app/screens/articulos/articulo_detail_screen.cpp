@@ -4,7 +4,6 @@
 #include "core/navigation/navigator.h"
 #include "core/navigation/permisos.h"
 #include "core/navigation/sesion_shell.h"
-#include "core/network/descarga_simple.h"
 #include "core/offline/local_rows.h"
 #include "core/widgets/control_actualizar.h"
 #include "core/state/app_scope.h"
@@ -18,7 +17,6 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -189,9 +187,8 @@ void ArticuloDetailScreen::mostrarArticulo(const ArticuloModel& a)
 QCoro::Task<> ArticuloDetailScreen::cargarImagen(QString url)
 {
     QPointer<ArticuloDetailScreen> self(this);
-    if (!red_) red_ = new QNetworkAccessManager(this);
     const QUrl direccion(url);
-    const std::optional<QByteArray> bytes = co_await descarga::simple(*red_, direccion);
+    const std::optional<QByteArray> bytes = co_await descargas_.simple(direccion);
     if (!self || imagenUrl_ != url || !bytes) co_return;  // nothing is shown
     const std::optional<QPixmap> imagen = imagenRedondeada(*bytes, 0, 160, 12);
     if (!imagen) co_return;

@@ -4,12 +4,12 @@
 // button; "Ajustar stock" is shown to them but waits for the stock screens.
 
 #include "core/navigation/app_scaffold.h"
+#include "core/network/descarga_simple.h"
 
 #include <QCoroTask>
 
 class AppScope;
 class QLabel;
-class QNetworkAccessManager;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -41,7 +41,7 @@ private:
     QVBoxLayout* lineas_;
     QLabel* imagen_;
     QString imagenUrl_;
-    QNetworkAccessManager* red_ = nullptr;
     QToolButton* editar_;
     QPushButton* ajustar_;
+    descarga::Descargador descargas_;  // last: it goes first, while the screen is whole
 };

@@ -2,7 +2,6 @@
 
 #include "controllers/modo_ingreso_controller.h"
 #include "core/navigation/navigator.h"
-#include "core/network/descarga_simple.h"
 #include "core/network/validation_errors.h"
 #include "core/platform/platform.h"
 #include "core/state/app_scope.h"
@@ -18,7 +17,6 @@
 #include "services/ingresos_repository.h"
 
 #include <QBoxLayout>
-#include <QNetworkAccessManager>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -168,9 +166,8 @@ QCoro::Task<> ModoIngresoScreen::cargarMarca()
 QCoro::Task<> ModoIngresoScreen::cargarLogo(QString url)
 {
     QPointer<ModoIngresoScreen> self(this);
-    if (!red_) red_ = new QNetworkAccessManager(this);
     const QUrl direccion(url);
-    const std::optional<QByteArray> bytes = co_await descarga::simple(*red_, direccion);
+    const std::optional<QByteArray> bytes = co_await descargas_.simple(direccion);
     if (!self || !bytes) co_return;  // the fitness icon stays
     marca_->setLogo(*bytes);
 }

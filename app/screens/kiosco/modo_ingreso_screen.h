@@ -6,6 +6,7 @@
 // 401 from the server (the tablet was revoked) leaves by itself. It ignores
 // sign-in changes and cannot be left with Esc or a back action.
 
+#include "core/network/descarga_simple.h"
 #include "screens/kiosco/resultado_ingreso.h"
 
 #include <QPointer>
@@ -14,7 +15,6 @@
 #include <QCoroTask>
 
 class QBoxLayout;
-class QNetworkAccessManager;
 class QTimer;
 class QToolButton;
 class AppScope;
@@ -63,9 +63,9 @@ private:
     QToolButton* candado_;
     ResultadoKiosco* resultado_;
     QTimer* timer_;
-    QNetworkAccessManager* red_ = nullptr;
     bool ancha_ = true;
     bool saliendo_ = false;
     bool pidiendoSalida_ = false;
     bool cerrada_ = false;
+    descarga::Descargador descargas_;  // last: it goes first, while the screen is whole
 };
