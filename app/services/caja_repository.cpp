@@ -69,13 +69,6 @@ CajaModel cajaDeRespuesta(const QJsonValue& reply)
     return CajaModel::fromJson(reply.toObject());
 }
 
-// A refusal of what was sent (the server found no open shift, for example),
-// as opposed to a refusal of who sent it or a failure of the server.
-bool esRechazoDeDatos(int status)
-{
-    return status == 400 || status == 409 || status == 422;
-}
-
 }  // namespace
 
 CajaRepository::CajaRepository(CajaApiService& api, SecureStorageService& storage, AppDatabase& db)
@@ -252,7 +245,7 @@ QCoro::Task<CajaModel> CajaRepository::cerrar(qint64 montoFinalDeclarado, QStrin
         co_return cajaDeRespuesta(reply);
     } catch (const ApiError& e) {
         if (e.hasReply()) {
-            if (turnoId.isEmpty() || !esRechazoDeDatos(e.status())) throw;
+            if (turnoId.isEmpty() || !e.esRechazoDeDatos()) throw;
             rechazo = e;
         }
     }

@@ -213,6 +213,70 @@ private Q_SLOTS:
         QCOMPARE(QDateTime::fromString(ocurrida, Qt::ISODateWithMs).toMSecsSinceEpoch(), hace3Dias.toMSecsSinceEpoch());
     }
 
+    // A closing the network layer sent twice (its first reply lost) is refused
+    // the second time; the history tells whether it happened.
+    void refusedClosingIsLookedUpInTheHistory_data()
+    {
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<qint64>("declarado");
+        QTest::addColumn<qint64>("corrimientoMs");  // cerrada_at minus the moment queued
+        QTest::addColumn<int>("statusHistorial");
+        QTest::addColumn<bool>("hecho");
+        QTest::newRow("closed as queued") << "cerrada"
+                                          << "dev-1" << qint64(1500) << qint64(0) << 200 << true;
+        QTest::newRow("kept without ms") << "cerrada"
+                                         << "dev-1" << qint64(1500) << qint64(-345) << 200 << true;
+        QTest::newRow("another amount") << "cerrada"
+                                        << "dev-1" << qint64(1400) << qint64(0) << 200 << false;
+        QTest::newRow("another device") << "cerrada"
+                                        << "dev-2" << qint64(1500) << qint64(0) << 200 << false;
+        QTest::newRow("another moment") << "cerrada"
+                                        << "dev-1" << qint64(1500) << qint64(60000) << 200 << false;
+        QTest::newRow("still open") << "abierta"
+                                    << "dev-1" << qint64(1500) << qint64(0) << 200 << false;
+        QTest::newRow("history fails") << "cerrada"
+                                       << "dev-1" << qint64(1500) << qint64(0) << 500 << false;
+    }
+    void refusedClosingIsLookedUpInTheHistory()
+    {
+        QFETCH(QString, estado);
+        QFETCH(QString, device);
+        QFETCH(qint64, declarado);
+        QFETCH(qint64, corrimientoMs);
+        QFETCH(int, statusHistorial);
+        QFETCH(bool, hecho);
+        SyncFixture f;
+        insertarCaja(f, "k1");
+        const QDateTime cuando = QDateTime::fromString("2026-12-10T21:30:15.345Z", Qt::ISODateWithMs);
+        f.encolar("k1", "cerrar_caja", {{"monto_final_declarado", 1500}, {"device_id", "dev-1"}}, cuando);
+        const QJsonObject turno{{"id", "k1"},
+                                {"monto_inicial", 1000},
+                                {"monto_final_declarado", declarado},
+                                {"estado", estado},
+                                {"device_id", device},
+                                {"created_at", "2026-12-10T12:00:00.000Z"},
+                                {"cerrada_at", cuando.addMSecs(corrimientoMs).toString(Qt::ISODateWithMs)}};
+        f.server.always(
+            "POST", "/caja/cerrar",
+            ScriptedReply::json(422, QJsonObject{{"message", "No hay una caja abierta en este dispositivo."}}));
+        f.server.always("GET", "/caja/historial",
+                        ScriptedReply::json(statusHistorial, QJsonObject{{"data", QJsonArray{turno}}}));
+
+        runTask(f.sync.reproducirOperacionesPendientes());
+
+        QCOMPARE(f.server.requestsTo("/caja/historial").size(), 1);
+        const auto ops = f.todas<OperacionesPendiente>();
+        if (hecho) {
+            QCOMPARE(ops.size(), std::size_t(0));
+            QCOMPARE(pendienteSync(f, "local_cajas", "k1"), qint64(0));
+        } else {
+            QCOMPARE(ops.size(), std::size_t(1));
+            QCOMPARE(ops[0].estado, QStringLiteral("fallida"));
+            QCOMPARE(pendienteSync(f, "local_cajas", "k1"), qint64(1));
+        }
+    }
+
     void closingWithoutLocalShiftIsStillPosted()
     {
         SyncFixture f;

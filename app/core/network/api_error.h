@@ -40,6 +40,14 @@ public:
     // The HTTP status; 0 when there was no reply.
     int status() const { return status_.value_or(0); }
     const QJsonValue& body() const { return body_; }
+    // A refusal of what was sent (400, 409, 422: invalid, or in conflict with
+    // what the server holds), as opposed to a refusal of who sent it or a
+    // failure of the server.
+    bool esRechazoDeDatos() const
+    {
+        const int s = status();
+        return s == 400 || s == 409 || s == 422;
+    }
 
 private:
     ApiError(QString message, std::optional<int> status, QJsonValue body);

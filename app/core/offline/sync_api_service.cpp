@@ -30,3 +30,9 @@ QCoro::Task<void> SyncApiService::enviarOperacion(QString path, QJsonObject body
 {
     co_await api_.post(path, body);
 }
+
+QCoro::Task<QJsonValue> SyncApiService::historialDeCaja()
+{
+    const QString path = QStringLiteral("/caja/historial");
+    co_return co_await api_.get(path);
+}

@@ -26,6 +26,8 @@ public:
     QCoro::Task<void> push(QJsonObject changes, QString deviceId);
     // POST of one queued body to its endpoint.
     QCoro::Task<void> enviarOperacion(QString path, QJsonObject body);
+    // GET /caja/historial: the first page of the business's shifts, newest first.
+    QCoro::Task<QJsonValue> historialDeCaja();
 
 private:
     ApiClient& api_;

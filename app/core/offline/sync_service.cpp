@@ -17,6 +17,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -286,6 +287,34 @@ void SyncService::mismoNegocio(quint64 generacion) const
     if (db_.generacion() != generacion) throw AppError(kOtroNegocio);
 }
 
+QCoro::Task<bool> SyncService::cierreYaRecibido(QJsonObject body)
+{
+    const QString deviceId = body.value(QStringLiteral("device_id")).toString();
+    const QJsonValue monto = body.value(QStringLiteral("monto_final_declarado"));
+    const std::optional<qint64> declarado = monto.isDouble() ? std::optional<qint64>(monto.toInteger()) : std::nullopt;
+    const QDateTime momento
+        = QDateTime::fromString(body.value(QStringLiteral("ocurrida_en")).toString(), Qt::ISODateWithMs);
+    if (deviceId.isEmpty() || !declarado || !momento.isValid()) co_return false;
+    QJsonValue pagina;
+    try {
+        pagina = co_await api_.historialDeCaja();
+    } catch (const std::exception&) {
+        co_return false;  // unknown: the refusal stands
+    }
+    for (const QJsonValue& v : pagina.toObject().value(QStringLiteral("data")).toArray()) {
+        try {
+            const LocalCaja c = pull_filas::caja(v.toObject());
+            // The moment is compared to the second: a server may keep no milliseconds.
+            if (c.estado == QLatin1String("cerrada") && c.deviceId == deviceId && c.montoFinalDeclarado == declarado
+                && c.cerradaEn && std::llabs(c.cerradaEn->msecsTo(momento)) < 1000)
+                co_return true;
+        } catch (const ParseError&) {
+            // A row it cannot read is not the one.
+        }
+    }
+    co_return false;
+}
+
 QString SyncService::pathDeOperacion(const QString& tipo)
 {
     if (tipo == tipos_operacion::kCrearCliente) return QStringLiteral("/clientes");
@@ -330,6 +359,12 @@ QCoro::Task<void> SyncService::reproducirOperacionesPendientes()
             // Offline, signed out, throttled or a server fault: not this
             // operation's fault; try again at the next run, in the same order.
             if (!rechazo->hasReply() || esEstadoTransitorio(rechazo->status())) co_return;
+            if (op.tipoOperacion == tipos_operacion::kCerrarCaja && rechazo->esRechazoDeDatos()) {
+                mismoNegocio(generacion);
+                if (co_await cierreYaRecibido(doc.object())) rechazo.reset();
+            }
+        }
+        if (rechazo) {
             mismoNegocio(generacion);
             const QString texto = textoDelRechazo(*rechazo);
             const qint64 id = op.id;

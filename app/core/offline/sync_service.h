@@ -28,7 +28,13 @@ public:
     // Replays the "pendiente" operations in id order. Completes quietly when
     // the server cannot be reached or answers 401, 408, 429 or 5xx (the
     // operation stays "pendiente", intentos unchanged); any other error status
-    // makes that operation "fallida" and the replay goes on.
+    // makes that operation "fallida" and the replay goes on. A queued closing
+    // refused as invalid or in conflict is first looked for in the server's
+    // history of shifts: the network layer sends a request again when the
+    // connection drops before its reply, so a closing can arrive twice and be
+    // refused the second time although it happened. Found there (same device,
+    // same declared amount, closed at the moment it was made), it counts as
+    // accepted.
     QCoro::Task<void> reproducirOperacionesPendientes();
     QCoro::Task<void> pushPendientes();
     QCoro::Task<void> pull();
@@ -54,6 +60,8 @@ private:
     // Throws AppError(kOtroNegocio) unless the database is still on the file
     // of generation.
     void mismoNegocio(quint64 generacion) const;
+    // Whether the server's history shows the queued closing body as done.
+    QCoro::Task<bool> cierreYaRecibido(QJsonObject body);
 
     AppDatabase& db_;
     SyncApiService& api_;
