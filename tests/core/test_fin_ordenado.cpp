@@ -6,7 +6,9 @@
 #include "core/network/api_error.h"
 #include "core/network/descarga_simple.h"
 #include "core/offline/app_database.h"
+#include "core/offline/negocios_locales.h"
 #include "core/state/app_scope.h"
+#include "core/storage/perfil_local.h"
 #include "support/coro_test.h"
 #include "support/fake_platform.h"
 #include "support/scripted_server.h"
@@ -49,6 +51,18 @@ QCoro::Task<void> descargar(descarga::Descargador& descargas, QUrl url, std::sha
 {
     const std::optional<QByteArray> bytes = co_await descargas.simple(url);
     if (!bytes) d->error = QStringLiteral("sin cuerpo");
+    d->termino = true;
+}
+
+QCoro::Task<void> usarNegocio(NegociosLocales& negocios, std::shared_ptr<Desenlace> d)
+{
+    co_await negocios.usar(QStringLiteral("t-1"), QStringLiteral("Gimnasio Centro"));
+    d->termino = true;
+}
+
+QCoro::Task<void> leerPerfil(PerfilLocal& perfil, std::shared_ptr<Desenlace> d)
+{
+    co_await perfil.leer(QStringLiteral("token"));
     d->termino = true;
 }
 
@@ -123,6 +137,27 @@ private Q_SLOTS:
         auto d = std::make_shared<Desenlace>();
         escribirDespacio(db, d);
         QVERIFY(db.hayEnCurso());
+
+        e.scope.reset();
+        QVERIFY(d->termino);
+    }
+
+    // Files read and written off the UI thread by objects of the scope: their
+    // callers go on with those objects, so the scope waits for them.
+    void fileWorkOfTheScopeIsWaitedFor_data()
+    {
+        QTest::addColumn<bool>("negocio");
+        QTest::newRow("business index") << true;
+        QTest::newRow("saved profile") << false;
+    }
+    void fileWorkOfTheScopeIsWaitedFor()
+    {
+        QFETCH(bool, negocio);
+        Escena e;
+        auto d = std::make_shared<Desenlace>();
+        if (negocio) usarNegocio(e.scope->get<NegociosLocales>(), d);
+        else leerPerfil(e.scope->get<PerfilLocal>(), d);
+        QVERIFY(e.scope->get<AppDatabase>().hayEnCurso());  // the caller resumes on a later turn at the soonest
 
         e.scope.reset();
         QVERIFY(d->termino);

@@ -79,6 +79,13 @@ struct Start {
     bool arrived() const { return top() != QLatin1String("Arranque") && top() != QLatin1String("SplashScreen"); }
 };
 
+// The profile an earlier run saved with this token.
+void guardarPerfil(FakePlatform& fake, const QString& token)
+{
+    AppScope previa(*fake.platform(), QUrl(QStringLiteral("http://127.0.0.1:1/gestion/api")));
+    runTask(previa.get<PerfilLocal>().guardar(dueno(), token));
+}
+
 }  // namespace
 
 class TestArranque : public QObject {
@@ -125,8 +132,7 @@ private Q_SLOTS:
         FakePlatform fake;
         if (tablet) fake.store.values.insert("tablet_token", "tab-1");
         if (token) fake.store.values.insert("auth_token", "tok-1");
-        PerfilLocal perfilLocal(fake.files.documents);
-        if (!perfil.isEmpty()) runTask(perfilLocal.guardar(dueno(), perfil));
+        if (!perfil.isEmpty()) guardarPerfil(fake, perfil);
         // No network: nothing listens on port 1.
         const QUrl base = me ? server.baseUrl() : QUrl("http://127.0.0.1:1/gestion/api");
 
@@ -145,7 +151,8 @@ private Q_SLOTS:
             QCOMPARE(start.app->findChild<QLabel*>("nombreUsuario")->text(), QStringLiteral("Dueño Demo"));
         }
         // A 401 also forgets the profile; other answers keep it.
-        if (!perfil.isEmpty()) QCOMPARE(runTask(perfilLocal.leer(perfil)).has_value(), !(me == 401 && !tablet));
+        if (!perfil.isEmpty())
+            QCOMPARE(runTask(start.scope.get<PerfilLocal>().leer(perfil)).has_value(), !(me == 401 && !tablet));
         if (token && me) {
             const auto req = server.requestsTo("/me");
             QCOMPARE(req.size(), 1);
@@ -177,8 +184,7 @@ private Q_SLOTS:
         server.always("GET", "/me", ScriptedReply::drop());
         FakePlatform fake;
         fake.store.values.insert("auth_token", "tok-1");
-        PerfilLocal perfilLocal(fake.files.documents);
-        runTask(perfilLocal.guardar(dueno(), "tok-1"));
+        guardarPerfil(fake, "tok-1");
 
         Start start(fake, server.baseUrl());
         auto& auth = start.scope.get<AuthController>();
@@ -209,11 +215,12 @@ private Q_SLOTS:
         if (me == 200) {
             QCOMPARE(auth.usuario()->name, QStringLiteral("Empleada"));
             QCOMPARE(listas.size(), 1);  // a sync run for the refreshed sign-in
-            QCOMPARE(runTask(perfilLocal.leer("tok-1"))->value("name").toString(), QStringLiteral("Empleada"));
+            QCOMPARE(runTask(start.scope.get<PerfilLocal>().leer("tok-1"))->value("name").toString(),
+                     QStringLiteral("Empleada"));
         }
         QCOMPARE(fake.store.values.contains("auth_token"), me != 401);
         if (me == 401) {
-            QVERIFY(!runTask(perfilLocal.leer("tok-1")));
+            QVERIFY(!runTask(start.scope.get<PerfilLocal>().leer("tok-1")));
             QTRY_VERIFY(snack_bar::actual(start.app.get()));
             QCOMPARE(snack_bar::actual(start.app.get())->text(), AuthController::kSesionVencida);
         }

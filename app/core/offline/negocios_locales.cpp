@@ -14,7 +14,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QCoroFuture>
 
 #include <mutex>
 #include <utility>
@@ -127,7 +126,9 @@ QCoro::Task<void> NegociosLocales::usar(QString clave, QString nombre)
         if (i.negocios != antes.negocios) escribirIndice(indice, i);
         return archivo;
     };
-    QFuture<QString> registro = QtConcurrent::run(registrar);
+    // Awaited through the database: the orderly end waits for this caller,
+    // which goes on with this object, before anything is destroyed.
+    auto registro = db_.esperar(QtConcurrent::run(registrar));  // a named local: the coroutine rule
     const QString archivo = co_await registro;
     if (!actual_.isEmpty() && actual_ != clave) otroNegocio_ = true;
     actual_ = clave;
@@ -151,6 +152,6 @@ QCoro::Task<QList<NegocioLocal>> NegociosLocales::otros()
             if (n.clave != actual && QFile::exists(QDir(carpeta).filePath(n.archivo))) out.append(n);
         return out;
     };
-    QFuture<QList<NegocioLocal>> lectura = QtConcurrent::run(leer);
+    auto lectura = db_.esperar(QtConcurrent::run(leer));
     co_return co_await lectura;
 }

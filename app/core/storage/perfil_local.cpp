@@ -1,6 +1,7 @@
 #include "core/storage/perfil_local.h"
 
 #include "core/network/api_error.h"
+#include "core/offline/app_database.h"
 #include "core/platform/platform.h"
 #include "core/state/app_scope.h"
 
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QCoroFuture>
 
 namespace {
 
@@ -21,12 +21,12 @@ QString huella(const QString& token)
 
 }  // namespace
 
-PerfilLocal::PerfilLocal(QString carpeta) : carpeta_(std::move(carpeta)) {}
+PerfilLocal::PerfilLocal(QString carpeta, AppDatabase& db) : carpeta_(std::move(carpeta)), db_(db) {}
 
 std::unique_ptr<PerfilLocal> PerfilLocal::create(AppScope& scope)
 {
     const QString dir = scope.platform().files ? scope.platform().files->documentsDir() : QDir::homePath();
-    return std::make_unique<PerfilLocal>(dir);
+    return std::make_unique<PerfilLocal>(dir, scope.get<AppDatabase>());
 }
 
 QString PerfilLocal::ruta() const
@@ -47,7 +47,7 @@ QCoro::Task<void> PerfilLocal::guardar(QJsonObject usuario, QString token)
             return QStringLiteral("No se pudo guardar %1: %2").arg(ruta, f.errorString());
         return QString();
     };
-    QFuture<QString> escritura = QtConcurrent::run(escribir);
+    auto escritura = db_.esperar(QtConcurrent::run(escribir));  // a named local: the coroutine rule
     const QString error = co_await escritura;
     if (!error.isEmpty()) throw AppError(error);
 }
@@ -64,7 +64,7 @@ QCoro::Task<std::optional<QJsonObject>> PerfilLocal::leer(QString token)
         if (o.value(QLatin1String("token_sha256")).toString() != esperada || !usuario.isObject()) return std::nullopt;
         return usuario.toObject();
     };
-    QFuture<std::optional<QJsonObject>> lectura = QtConcurrent::run(leerArchivo);
+    auto lectura = db_.esperar(QtConcurrent::run(leerArchivo));
     co_return co_await lectura;
 }
 
@@ -72,6 +72,6 @@ QCoro::Task<void> PerfilLocal::borrar()
 {
     const QString ruta = this->ruta();
     auto quitar = [ruta] { QFile::remove(ruta); };
-    QFuture<void> borrado = QtConcurrent::run(quitar);
+    auto borrado = db_.esperar(QtConcurrent::run(quitar));
     co_await borrado;
 }

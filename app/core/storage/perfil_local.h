@@ -6,7 +6,8 @@
 // for the token it was saved with. Written at every sign-in (another user's
 // profile is replaced), removed at logout and when the token is deleted.
 // The file is korvale-perfil.json in the documents folder; reads and writes
-// run off the UI thread.
+// run off the UI thread, awaited through the database so the orderly end
+// waits for their callers.
 
 #include <QJsonObject>
 #include <QString>
@@ -15,11 +16,12 @@
 #include <memory>
 #include <optional>
 
+class AppDatabase;
 class AppScope;
 
 class PerfilLocal {
 public:
-    explicit PerfilLocal(QString carpeta);
+    PerfilLocal(QString carpeta, AppDatabase& db);
     static std::unique_ptr<PerfilLocal> create(AppScope& scope);
 
     // Replaces the stored profile. Failures reach the caller.
@@ -34,4 +36,5 @@ public:
 
 private:
     QString carpeta_;
+    AppDatabase& db_;
 };
