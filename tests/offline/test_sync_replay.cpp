@@ -222,21 +222,20 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("declarado");
         QTest::addColumn<qint64>("corrimientoMs");  // cerrada_at minus the moment queued
         QTest::addColumn<int>("statusHistorial");
-        QTest::addColumn<bool>("hecho");
-        QTest::newRow("closed as queued") << "cerrada"
-                                          << "dev-1" << qint64(1500) << qint64(0) << 200 << true;
-        QTest::newRow("kept without ms") << "cerrada"
-                                         << "dev-1" << qint64(1500) << qint64(-345) << 200 << true;
-        QTest::newRow("another amount") << "cerrada"
-                                        << "dev-1" << qint64(1400) << qint64(0) << 200 << false;
-        QTest::newRow("another device") << "cerrada"
-                                        << "dev-2" << qint64(1500) << qint64(0) << 200 << false;
-        QTest::newRow("another moment") << "cerrada"
-                                        << "dev-1" << qint64(1500) << qint64(60000) << 200 << false;
-        QTest::newRow("still open") << "abierta"
-                                    << "dev-1" << qint64(1500) << qint64(0) << 200 << false;
-        QTest::newRow("history fails") << "cerrada"
-                                       << "dev-1" << qint64(1500) << qint64(0) << 500 << false;
+        QTest::addColumn<QString>("queda");  // what becomes of the queued closing: "" (accepted), or its state
+        const QString cerrada = QStringLiteral("cerrada");
+        const QString dev1 = QStringLiteral("dev-1");
+        const QString fallida = QStringLiteral("fallida");
+        QTest::newRow("closed as queued") << cerrada << dev1 << qint64(1500) << qint64(0) << 200 << QString();
+        QTest::newRow("kept without ms") << cerrada << dev1 << qint64(1500) << qint64(-345) << 200 << QString();
+        QTest::newRow("another amount") << cerrada << dev1 << qint64(1400) << qint64(0) << 200 << fallida;
+        QTest::newRow("another device") << cerrada << QStringLiteral("dev-2") << qint64(1500) << qint64(0) << 200
+                                        << fallida;
+        QTest::newRow("another moment") << cerrada << dev1 << qint64(1500) << qint64(60000) << 200 << fallida;
+        QTest::newRow("still open") << QStringLiteral("abierta") << dev1 << qint64(1500) << qint64(0) << 200 << fallida;
+        QTest::newRow("history refused") << cerrada << dev1 << qint64(1500) << qint64(0) << 403 << fallida;
+        QTest::newRow("history not answered")
+            << cerrada << dev1 << qint64(1500) << qint64(0) << 503 << QStringLiteral("pendiente");
     }
     void refusedClosingIsLookedUpInTheHistory()
     {
@@ -245,7 +244,7 @@ private Q_SLOTS:
         QFETCH(qint64, declarado);
         QFETCH(qint64, corrimientoMs);
         QFETCH(int, statusHistorial);
-        QFETCH(bool, hecho);
+        QFETCH(QString, queda);
         SyncFixture f;
         insertarCaja(f, "k1");
         const QDateTime cuando = QDateTime::fromString("2026-12-10T21:30:15.345Z", Qt::ISODateWithMs);
@@ -267,12 +266,12 @@ private Q_SLOTS:
 
         QCOMPARE(f.server.requestsTo("/caja/historial").size(), 1);
         const auto ops = f.todas<OperacionesPendiente>();
-        if (hecho) {
+        if (queda.isEmpty()) {
             QCOMPARE(ops.size(), std::size_t(0));
             QCOMPARE(pendienteSync(f, "local_cajas", "k1"), qint64(0));
         } else {
             QCOMPARE(ops.size(), std::size_t(1));
-            QCOMPARE(ops[0].estado, QStringLiteral("fallida"));
+            QCOMPARE(ops[0].estado, queda);
             QCOMPARE(pendienteSync(f, "local_cajas", "k1"), qint64(1));
         }
     }

@@ -287,7 +287,7 @@ void SyncService::mismoNegocio(quint64 generacion) const
     if (db_.generacion() != generacion) throw AppError(kOtroNegocio);
 }
 
-QCoro::Task<bool> SyncService::cierreYaRecibido(QJsonObject body)
+QCoro::Task<std::optional<bool>> SyncService::cierreYaRecibido(QJsonObject body)
 {
     const QString deviceId = body.value(QStringLiteral("device_id")).toString();
     const QJsonValue monto = body.value(QStringLiteral("monto_final_declarado"));
@@ -298,8 +298,12 @@ QCoro::Task<bool> SyncService::cierreYaRecibido(QJsonObject body)
     QJsonValue pagina;
     try {
         pagina = co_await api_.historialDeCaja();
+    } catch (const ApiError& e) {
+        // Not answered now: ask again at the next run. Refused: the closing's refusal stands.
+        if (!e.hasReply() || esEstadoTransitorio(e.status())) co_return std::nullopt;
+        co_return false;
     } catch (const std::exception&) {
-        co_return false;  // unknown: the refusal stands
+        co_return false;
     }
     for (const QJsonValue& v : pagina.toObject().value(QStringLiteral("data")).toArray()) {
         try {
@@ -361,7 +365,9 @@ QCoro::Task<void> SyncService::reproducirOperacionesPendientes()
             if (!rechazo->hasReply() || esEstadoTransitorio(rechazo->status())) co_return;
             if (op.tipoOperacion == tipos_operacion::kCerrarCaja && rechazo->esRechazoDeDatos()) {
                 mismoNegocio(generacion);
-                if (co_await cierreYaRecibido(doc.object())) rechazo.reset();
+                const std::optional<bool> hecho = co_await cierreYaRecibido(doc.object());
+                if (!hecho) co_return;  // the history did not answer: the closing waits for the next run
+                if (*hecho) rechazo.reset();
             }
         }
         if (rechazo) {

@@ -34,7 +34,8 @@ public:
     // connection drops before its reply, so a closing can arrive twice and be
     // refused the second time although it happened. Found there (same device,
     // same declared amount, closed at the moment it was made), it counts as
-    // accepted.
+    // accepted; when the history does not answer, the run stops as for the
+    // closing itself.
     QCoro::Task<void> reproducirOperacionesPendientes();
     QCoro::Task<void> pushPendientes();
     QCoro::Task<void> pull();
@@ -60,8 +61,9 @@ private:
     // Throws AppError(kOtroNegocio) unless the database is still on the file
     // of generation.
     void mismoNegocio(quint64 generacion) const;
-    // Whether the server's history shows the queued closing body as done.
-    QCoro::Task<bool> cierreYaRecibido(QJsonObject body);
+    // Whether the server's history shows the queued closing body as done;
+    // none when the history got no reply or a transient status.
+    QCoro::Task<std::optional<bool>> cierreYaRecibido(QJsonObject body);
 
     AppDatabase& db_;
     SyncApiService& api_;
