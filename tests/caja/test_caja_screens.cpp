@@ -317,9 +317,12 @@ private Q_SLOTS:
         }
         p.abrir();
         QTRY_VERIFY(p.buscar(abierta ? "resumen" : "sinCaja"));
+        // A widget added to a shown screen is shown on a later turn of the event loop.
         for (const QString& b :
-             {QStringLiteral("abrirCaja"), QStringLiteral("registrarMovimiento"), QStringLiteral("cerrarCaja")})
-            QCOMPARE(p.boton(b) != nullptr, botones.contains(b));
+             {QStringLiteral("abrirCaja"), QStringLiteral("registrarMovimiento"), QStringLiteral("cerrarCaja")}) {
+            if (botones.contains(b)) QTRY_VERIFY2(p.boton(b), qPrintable(b));
+            else QVERIFY2(!p.buscar<QPushButton>(b), qPrintable(b));
+        }
         QVERIFY(!p.buscar("dispositivos"));
         if (abierta) QCOMPARE(p.buscar<QLabel>("monto_Total efectivo")->text(), QStringLiteral("$1000.00"));
     }
@@ -372,7 +375,7 @@ private Q_SLOTS:
         QCOMPARE(p.buscar<QLabel>("resumenTitulo")->text(), QStringLiteral("Resumen — Mostrador 1"));
         QCOMPARE(p.buscar<QLabel>("resumenSinConexion")->text(),
                  QStringLiteral("Sin conexión: el resumen se actualiza al sincronizar."));
-        QVERIFY(p.boton("registrarMovimiento")->isEnabled());
+        QTRY_VERIFY(p.boton("registrarMovimiento") && p.boton("registrarMovimiento")->isEnabled());
         QCOMPARE(p.controller().estado().value()->montoInicial, 150050);
     }
 
