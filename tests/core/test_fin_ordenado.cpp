@@ -15,6 +15,8 @@
 #include "support/test_registry.h"
 
 #include <QJsonObject>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QThread>
 #include <QtTest>
 
@@ -65,6 +67,23 @@ QCoro::Task<void> leerPerfil(PerfilLocal& perfil, std::shared_ptr<Desenlace> d)
     co_await perfil.leer(QStringLiteral("token"));
     d->termino = true;
 }
+
+// Keeps every thread of the global pool busy until released, so work sent to
+// it waits and its caller is surely suspended.
+struct PoolOcupado {
+    QSemaphore salida;
+    const int hilos = QThreadPool::globalInstance()->maxThreadCount();
+    PoolOcupado()
+    {
+        for (int i = 0; i < hilos; ++i) QThreadPool::globalInstance()->start([this] { salida.acquire(); });
+    }
+    void soltar() { salida.release(hilos); }
+    ~PoolOcupado()
+    {
+        soltar();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+};
 
 struct Escena {
     ScriptedServer server;
@@ -154,11 +173,16 @@ private Q_SLOTS:
     {
         QFETCH(bool, negocio);
         Escena e;
+        auto& negocios = e.scope->get<NegociosLocales>();
+        auto& perfil = e.scope->get<PerfilLocal>();
+        PoolOcupado pool;
         auto d = std::make_shared<Desenlace>();
-        if (negocio) usarNegocio(e.scope->get<NegociosLocales>(), d);
-        else leerPerfil(e.scope->get<PerfilLocal>(), d);
-        QVERIFY(e.scope->get<AppDatabase>().hayEnCurso());  // the caller resumes on a later turn at the soonest
+        if (negocio) usarNegocio(negocios, d);
+        else leerPerfil(perfil, d);
+        QVERIFY(!d->termino);
+        QVERIFY(e.scope->get<AppDatabase>().hayEnCurso());
 
+        pool.soltar();
         e.scope.reset();
         QVERIFY(d->termino);
     }
