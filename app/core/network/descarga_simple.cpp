@@ -36,9 +36,7 @@ struct FinDeLaRespuesta {
     void await_resume() const {}
 };
 
-}  // namespace
-
-QCoro::Task<std::optional<QByteArray>> simple(QNetworkAccessManager& red, QUrl url)
+QCoro::Task<std::optional<QByteArray>> descargar(QNetworkAccessManager& red, QUrl url)
 {
     if (!url.isValid() || url.isRelative()) co_return std::nullopt;
     QNetworkRequest request(url);
@@ -52,13 +50,15 @@ QCoro::Task<std::optional<QByteArray>> simple(QNetworkAccessManager& red, QUrl u
     co_return reply->readAll();
 }
 
+}  // namespace
+
 Descargador::Descargador() = default;
 Descargador::~Descargador() = default;
 
 QCoro::Task<std::optional<QByteArray>> Descargador::simple(QUrl url)
 {
     if (!red_) red_ = std::make_unique<QNetworkAccessManager>();
-    return descarga::simple(*red_, std::move(url));
+    return descargar(*red_, std::move(url));
 }
 
 }  // namespace descarga

@@ -16,9 +16,6 @@ class QNetworkAccessManager;
 
 namespace descarga {
 constexpr int kEsperaMs = 15000;
-// The body of a 2xx reply, or none on any failure (no reply, another status,
-// an empty or invalid address, nothing received for kEsperaMs).
-QCoro::Task<std::optional<QByteArray>> simple(QNetworkAccessManager& red, QUrl url);
 
 // A screen's manager of plain downloads, made at the first one. Kept as a
 // member of the screen (not as a child object), so it goes while the screen
@@ -33,6 +30,8 @@ public:
     Descargador(const Descargador&) = delete;
     Descargador& operator=(const Descargador&) = delete;
 
+    // The body of a 2xx reply, or none on any failure (no reply, another
+    // status, an empty or invalid address, nothing received for kEsperaMs).
     QCoro::Task<std::optional<QByteArray>> simple(QUrl url);
 
 private:
